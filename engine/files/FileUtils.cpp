@@ -1,0 +1,214 @@
+#include "engine/files/FileUtils.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/base/Log.h"
+#include "engine/files/FileTexts.h"
+
+namespace tern {
+
+namespace {
+
+std::string withTrailingSlash(std::string directory) {
+    if (!directory.empty() && directory.back() != '/') directory += '/';
+    return directory;
+}
+
+// The resolution suffix goes before the extension of image and font names, unless the name already
+// carries it. Compressed images ("a.pvr.ccz", "b.png.gz") end in an extension of another kind and
+// keep their names.
+std::string withResolutionSuffix(const std::string& name, const std::string& suffix) {
+    size_t dot = name.rfind('.');
+    size_t slash = name.find_last_of("/\\");
+    if (suffix.empty() || dot == std::string::npos) return name;
+    if (slash != std::string::npos && slash > dot) return name;
+    std::string extension = name.substr(dot + 1);
+    bool scaled = false;
+    for (const char* kind : {"png", "jpg", "bmp", "fnt"}) {
+        scaled = scaled || extension.find(kind) != std::string::npos;
+    }
+    if (!scaled || name.find(suffix) != std::string::npos) return name;
+    return name.substr(0, dot) + suffix + name.substr(dot);
+}
+
+// A name the writable directory may serve: relative, and no ".." that would climb out of it.
+bool staysInsideItsDirectory(const std::string& name) {
+    if (FileUtils::isAbsolutePath(name)) return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Closes a descriptor on every way out.
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Closes now and reports whether the close succeeded (it can report a failed write).
+    bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+  private:
+    int fd_;
+};
+
+}  // namespace
+
+FileUtils* FileUtils::shared() {
+    static FileUtils* instance = new FileUtils();
+    return instance;
+}
+
+FileUtils::FileUtils() {
+    setResourceRoot(".");
+}
+
+void FileUtils::setResourceRoot(const std::string& directory) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(directory, error);
+    std::string root = error ? directory : absolute.lexically_normal().string();
+    resourceRoot_ = withTrailingSlash(root);
+    purgeCachedPaths();
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    searchPaths_ = paths;
+    purgeCachedPaths();
+}
+
+void FileUtils::addSearchPath(const std::string& path) {
+    searchPaths_.push_back(path);
+    purgeCachedPaths();
+}
+
+void FileUtils::setWritablePath(const std::string& directory) {
+    writablePath_ = withTrailingSlash(directory);
+}
+
+void FileUtils::setFileCheck(AbsFileCheck* check) {
+    fileCheck_ = check;
+}
+
+bool FileUtils::isAbsolutePath(const std::string& path) {
+    return !path.empty() && path[0] == '/';
+}
+
+std::string FileUtils::searchPathBase(const std::string& searchPath) const {
+    if (isAbsolutePath(searchPath)) return withTrailingSlash(searchPath);
+    return resourceRoot_ + withTrailingSlash(searchPath);
+}
+
+FileUtils::Lookup FileUtils::resolve(const std::string& name) {
+    std::string target = name;
+    // Held for the call, in case the check replaces itself while it answers.
+    Retained<AbsFileCheck> check = fileCheck_;
+    if (check) {
+        target = withResolutionSuffix(name, check->getSuffix());
+        if (!staysInsideItsDirectory(target)) {
+            log(filetexts::kUnsafeRedirect, target.c_str());
+        } else if (check->remoteIsNew(target)) {
+            return {check->getPhonePath() + target, true};
+        }
+    }
+    for (const std::string& searchPath : searchPaths_) {
+        std::string candidate = searchPathBase(searchPath) + target;
+        if (isRegularFile(candidate)) return {candidate, true};
+    }
+    std::string base = searchPaths_.empty() ? resourceRoot_ : searchPathBase(searchPaths_.front());
+    return {base + target, false};
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) {
+    if (name.empty() || isAbsolutePath(name)) return name;
+    auto known = resolved_.find(name);
+    if (known != resolved_.end()) return known->second;
+    Lookup lookup = resolve(name);
+    if (lookup.found) resolved_.emplace(name, lookup.path);
+    return lookup.path;
+}
+
+std::optional<std::string> FileUtils::readFile(const std::string& path) {
+    std::string fullPath = fullPathForFilename(path);
+    if (fullPath.empty()) return std::nullopt;
+    FileDescriptor file(::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info;
+    if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    std::string contents;
+    contents.reserve(static_cast<size_t>(info.st_size));
+    char buffer[16384];
+    for (;;) {
+        ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+        if (count == 0) break;
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        contents.append(buffer, static_cast<size_t>(count));
+    }
+    return contents;
+}
+
+bool FileUtils::fileExists(const std::string& path) {
+    std::string fullPath = fullPathForFilename(path);
+    return !fullPath.empty() && isRegularFile(fullPath);
+}
+
+bool FileUtils::directoryExists(const std::string& path) {
+    struct stat info;
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool FileUtils::writeFileAtomically(const std::string& path, std::string_view contents) {
+    std::string temporary = path + ".tmp-XXXXXX";
+    auto fail = [&](bool removeTemporary) {
+        int error = errno;
+        if (removeTemporary) ::unlink(temporary.c_str());
+        log(filetexts::kWriteFailed, path.c_str(), std::strerror(error));
+        return false;
+    };
+    FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!file.valid()) return fail(false);
+    const char* data = contents.data();
+    size_t left = contents.size();
+    while (left > 0) {
+        ssize_t written = ::write(file.get(), data, left);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return fail(true);
+        }
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+    // Readable like any other file the app writes, not only by its owner.
+    if (::fchmod(file.get(), 0644) != 0 || ::fsync(file.get()) != 0 || !file.close()) {
+        return fail(true);
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) return fail(true);
+    return true;
+}
+
+}  // namespace tern

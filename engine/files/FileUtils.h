@@ -1,0 +1,89 @@
+// Where the engine finds its files: the packaged resource root (the app's assets on a phone, a
+// directory here), ordered search paths, the writable directory, and the lookup that lets a
+// registered AbsFileCheck redirect names to updated copies. Also the one way the project reads
+// whole files and writes them without leaving half a file behind.
+//
+// Lookups and the registered check belong to the main thread; reading and writing by absolute path
+// touch no shared state and may run on any thread.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Retained.h"
+#include "engine/files/AbsFileCheck.h"
+
+namespace tern {
+
+class FileUtils {
+  public:
+    static FileUtils* shared();
+
+    FileUtils(const FileUtils&) = delete;
+    FileUtils& operator=(const FileUtils&) = delete;
+
+    // Changing the root or the search paths forgets the paths resolved so far, since they were
+    // answers to a different question. Relative roots are taken from the current directory.
+    void setResourceRoot(const std::string& directory);
+    const std::string& resourceRoot() const { return resourceRoot_; }  // absolute, ends with '/'
+
+    // Relative entries are below the resource root, absolute ones are used as they are; "" is the
+    // root itself. Searched in order; the default is the root alone.
+    void setSearchPaths(const std::vector<std::string>& paths);
+    void addSearchPath(const std::string& path);
+    const std::vector<std::string>& searchPaths() const { return searchPaths_; }
+
+    void setWritablePath(const std::string& directory);
+    const std::string& writablePath() const { return writablePath_; }  // "" or ends with '/'
+
+    // Retains the check and releases the previous one; null removes it.
+    void setFileCheck(AbsFileCheck* check);
+    AbsFileCheck* fileCheck() const { return fileCheck_.get(); }
+
+    // The full path of a resource name. Absolute paths come back unchanged. For a relative name the
+    // registered check first inserts its suffix into image and font names ("Res/bg.png" becomes
+    // "Res/bg-hd.png"; ".ccz" and ".gz" names are left alone) and may redirect the name to its
+    // getPhonePath() + name, whether or not that file exists; otherwise the first search path that
+    // holds the file wins. Each resolved name keeps its first answer for the life of the process.
+    // A name found nowhere gives its (not existing) place below the first search path and is not
+    // remembered, so a file that appears later is found.
+    std::string fullPathForFilename(const std::string& name);
+    static bool isAbsolutePath(const std::string& path);
+
+    // The whole file, byte for byte (text and binary mode read the same bytes here: no line-end
+    // translation); nullopt when it is missing, not a regular file or unreadable. Relative names
+    // are resources and go through fullPathForFilename.
+    std::optional<std::string> readFile(const std::string& path);
+    // Relative names go through fullPathForFilename, as for readFile.
+    bool fileExists(const std::string& path);
+    // The path as the operating system sees it (relative to the current directory).
+    static bool directoryExists(const std::string& path);
+
+    // Writes a temporary file beside `path`, then renames it over `path`, so a crash leaves either
+    // the old file or the new one. The directory must exist. Logs and returns false on failure.
+    static bool writeFileAtomically(const std::string& path, std::string_view contents);
+
+    // Forgets every remembered lookup.
+    void purgeCachedPaths() { resolved_.clear(); }
+
+  private:
+    FileUtils();
+
+    struct Lookup {
+        std::string path;
+        bool found;  // redirected by the check, or present below a search path
+    };
+    Lookup resolve(const std::string& name);
+    std::string searchPathBase(const std::string& searchPath) const;
+
+    std::string resourceRoot_;
+    std::vector<std::string> searchPaths_{""};
+    std::string writablePath_;
+    Retained<AbsFileCheck> fileCheck_;
+    std::unordered_map<std::string, std::string> resolved_;
+};
+
+}  // namespace tern

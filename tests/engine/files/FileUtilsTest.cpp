@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "engine/files/FileUtils.h"
+#include "support/CapturedLog.h"
+#include "support/ScratchDirectory.h"
+
+namespace tern {
+namespace {
+
+using testing_support::CapturedLog;
+using testing_support::ScratchDirectory;
+
+// A check whose answers a test sets, recording the names it was asked about.
+class ScriptedCheck : public AbsFileCheck {
+  public:
+    std::string suffix;
+    std::string phonePath;
+    std::set<std::string> newOnServer;
+    std::vector<std::string> asked;
+
+    std::string getSuffix() override { return suffix; }
+    bool remoteIsNew(const std::string& name) override {
+        asked.push_back(name);
+        return newOnServer.count(name) > 0;
+    }
+    std::string getPhonePath() override { return phonePath; }
+};
+
+class FileUtilsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        files->setResourceRoot(packaged.path());
+        check->phonePath = writable.path();
+        files->setWritablePath(writable.path());
+    }
+    void TearDown() override { files->setFileCheck(nullptr); }
+
+    FileUtils* files = FileUtils::shared();
+    ScratchDirectory scratch;
+    ScratchDirectory packaged{scratch.path("assets")};
+    ScratchDirectory writable{scratch.path("phone")};
+    Retained<ScriptedCheck> check = Retained<ScriptedCheck>::adopt(new ScriptedCheck());
+};
+
+TEST_F(FileUtilsTest, RegisteredCheckSuffixesAndRedirectsNames) {
+    for (const char* name : {"Res/bg.png", "Res/bg-hd.png", "a.pvr.ccz", "a-hd.pvr.ccz", "b.png.gz",
+                             "b-hd.png.gz", "fonts/title-hd.fnt", "cards/c1-hd.jpg",
+                             "scripts/main.lcp", "plist/name.plist", "Res.v2/readme"}) {
+        packaged.write(name, "packaged");
+    }
+    check->suffix = "-hd";
+    check->newOnServer = {"Res/new-hd.png", "scripts/main.lcp"};
+    files->setFileCheck(check);
+
+    struct Case {
+        const char* name;
+        std::string expected;
+    } cases[] = {
+        {"Res/bg.png", packaged.path("Res/bg-hd.png")},
+        {"Res/bg-hd.png", packaged.path("Res/bg-hd.png")},  // already carries the suffix
+        {"a.pvr.ccz", packaged.path("a.pvr.ccz")},
+        {"b.png.gz", packaged.path("b.png.gz")},
+        {"fonts/title.fnt", packaged.path("fonts/title-hd.fnt")},
+        {"cards/c1.jpg", packaged.path("cards/c1-hd.jpg")},
+        {"plist/name.plist", packaged.path("plist/name.plist")},
+        {"Res.v2/readme", packaged.path("Res.v2/readme")},  // a dot in a directory is no extension
+        // Redirected whether or not the stored copy exists yet.
+        {"Res/new.png", writable.path("Res/new-hd.png")},
+        {"scripts/main.lcp", writable.path("scripts/main.lcp")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(files->fullPathForFilename(c.name), c.expected) << c.name;
+    }
+    EXPECT_EQ(check->asked.front(), "Res/bg-hd.png") << "the check is asked with the suffixed name";
+}
+
+TEST_F(FileUtilsTest, EmptySuffixLeavesImageNamesAlone) {
+    packaged.write("Res/bg.png", "x");
+    files->setFileCheck(check);
+    EXPECT_EQ(files->fullPathForFilename("Res/bg.png"), packaged.path("Res/bg.png"));
+}
+
+TEST_F(FileUtilsTest, FirstResolvedPathIsKeptForTheLifeOfTheProcess) {
+    packaged.write("Res/bg-hd.png", "packaged");
+    packaged.write("plist/LocalizationStr.plist", "packaged");
+    check->suffix = "-hd";
+    check->newOnServer = {"scripts/boot.lcp"};
+    files->setFileCheck(check);
+
+    std::string image = files->fullPathForFilename("Res/bg.png");
+    std::string strings = files->fullPathForFilename("plist/LocalizationStr.plist");
+    std::string script = files->fullPathForFilename("scripts/boot.lcp");
+
+    // The server list arrives and changes every answer.
+    check->newOnServer = {"Res/bg-hd.png", "plist/LocalizationStr.plist"};
+    check->asked.clear();
+    EXPECT_EQ(files->fullPathForFilename("Res/bg.png"), image);
+    EXPECT_EQ(image, packaged.path("Res/bg-hd.png"));
+    EXPECT_EQ(files->fullPathForFilename("plist/LocalizationStr.plist"), strings);
+    EXPECT_EQ(files->fullPathForFilename("scripts/boot.lcp"), writable.path("scripts/boot.lcp"));
+    EXPECT_TRUE(check->asked.empty()) << "remembered names are not asked about again";
+
+    // Remembered under the name the caller used: the suffixed name, resolved only now, sees the
+    // new answer.
+    EXPECT_EQ(files->fullPathForFilename("Res/bg-hd.png"), writable.path("Res/bg-hd.png"));
+}
+
+TEST_F(FileUtilsTest, NameFoundNowhereIsLookedUpAgainLater) {
+    std::string missing = files->fullPathForFilename("Res/later.png");
+    EXPECT_EQ(missing, packaged.path("Res/later.png"));
+    EXPECT_FALSE(files->fileExists("Res/later.png"));
+
+    files->setSearchPaths({"hd", ""});
+    std::string appeared = packaged.write("hd/Res/later.png", "now");
+    EXPECT_EQ(files->fullPathForFilename("Res/later.png"), appeared);
+    EXPECT_TRUE(files->fileExists("Res/later.png"));
+}
+
+TEST_F(FileUtilsTest, SearchPathsAreTriedInOrder) {
+    ScratchDirectory extra{scratch.path("extra")};
+    packaged.write("hd/a.txt", "hd");
+    packaged.write("a.txt", "root");
+    packaged.write("b.txt", "root");
+    extra.write("c.txt", "extra");
+    files->setSearchPaths({"hd/", "", extra.path()});
+
+    EXPECT_EQ(files->fullPathForFilename("a.txt"), packaged.path("hd/a.txt"));
+    EXPECT_EQ(files->fullPathForFilename("b.txt"), packaged.path("b.txt"));
+    EXPECT_EQ(files->fullPathForFilename("c.txt"), extra.path("c.txt"));
+}
+
+TEST_F(FileUtilsTest, AbsolutePathsPassUnchangedWithoutAskingTheCheck) {
+    check->suffix = "-hd";
+    check->newOnServer = {"/abs/bg-hd.png"};
+    files->setFileCheck(check);
+    EXPECT_EQ(files->fullPathForFilename("/abs/bg.png"), "/abs/bg.png");
+    EXPECT_EQ(files->fullPathForFilename(""), "");
+    EXPECT_TRUE(check->asked.empty());
+}
+
+TEST_F(FileUtilsTest, NamesClimbingOutOfTheWritableDirectoryAreNotRedirected) {
+    packaged.write("Res/x.png", "packaged");
+    check->newOnServer = {"../../etc/passwd", "Res/../../outside.png"};
+    files->setFileCheck(check);
+    CapturedLog log;
+
+    EXPECT_EQ(files->fullPathForFilename("../../etc/passwd"), packaged.path("../../etc/passwd"));
+    EXPECT_EQ(files->fullPathForFilename("Res/../../outside.png"),
+              packaged.path("Res/../../outside.png"));
+    EXPECT_TRUE(check->asked.empty()) << "the check may delete what it is asked about";
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_NE(log.lines()[0].find("../../etc/passwd"), std::string::npos);
+
+    // ".." inside a longer component is an ordinary name.
+    check->newOnServer = {"Res/..bg.png"};
+    EXPECT_EQ(files->fullPathForFilename("Res/..bg.png"), writable.path("Res/..bg.png"));
+}
+
+TEST_F(FileUtilsTest, ReadsWholeFilesByteForByte) {
+    std::string bytes("line\r\nzero\0byte\xff\n", 17);
+    packaged.write("data/blob.bin", bytes);
+
+    EXPECT_EQ(files->readFile("data/blob.bin"), bytes) << "relative names are resources";
+    EXPECT_EQ(files->readFile(packaged.path("data/blob.bin")), bytes);
+    EXPECT_EQ(files->readFile(packaged.write("empty.txt", "")), std::string());
+    EXPECT_EQ(files->readFile("data/missing.bin"), std::nullopt);
+    EXPECT_EQ(files->readFile(packaged.path("data")), std::nullopt) << "a directory";
+    EXPECT_EQ(files->readFile(""), std::nullopt);
+}
+
+TEST_F(FileUtilsTest, ReadFollowsTheRedirection) {
+    packaged.write("plist/dbStr.plist", "packaged");
+    writable.write("plist/dbStr.plist", "downloaded");
+    check->newOnServer = {"plist/dbStr.plist"};
+    files->setFileCheck(check);
+    EXPECT_EQ(files->readFile("plist/dbStr.plist"), "downloaded");
+}
+
+TEST_F(FileUtilsTest, FileAndDirectoryExistence) {
+    packaged.write("dir/file.txt", "x");
+    EXPECT_TRUE(files->fileExists("dir/file.txt"));
+    EXPECT_TRUE(files->fileExists(packaged.path("dir/file.txt")));
+    EXPECT_FALSE(files->fileExists("dir"));
+    EXPECT_FALSE(files->fileExists(""));
+    EXPECT_TRUE(FileUtils::directoryExists(packaged.path("dir")));
+    EXPECT_TRUE(FileUtils::directoryExists(packaged.path("dir/")));
+    EXPECT_FALSE(FileUtils::directoryExists(packaged.path("dir/file.txt")));
+    EXPECT_FALSE(FileUtils::directoryExists(packaged.path("nothing")));
+    EXPECT_FALSE(FileUtils::directoryExists(""));
+}
+
+TEST_F(FileUtilsTest, AtomicWriteReplacesTheWholeFileAndLeavesNoTemporary) {
+    std::string target = writable.write("localfilelist.plist", "old contents that are longer");
+    ASSERT_TRUE(FileUtils::writeFileAtomically(target, std::string("new\0", 4)));
+    EXPECT_EQ(files->readFile(target), std::string("new\0", 4));
+    ASSERT_TRUE(FileUtils::writeFileAtomically(writable.path("fresh.txt"), ""));
+    EXPECT_EQ(files->readFile(writable.path("fresh.txt")), "");
+
+    size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(writable.path())) {
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+        ++entries;
+    }
+    EXPECT_EQ(entries, 2u);
+}
+
+TEST_F(FileUtilsTest, AtomicWriteIntoAMissingDirectoryFailsWithOneLogLine) {
+    CapturedLog log;
+    std::string target = writable.path("no/such/dir/file.txt");
+    EXPECT_FALSE(FileUtils::writeFileAtomically(target, "data"));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find(target), std::string::npos);
+    EXPECT_FALSE(FileUtils::directoryExists(writable.path("no")));
+}
+
+TEST_F(FileUtilsTest, CheckIsRetainedUntilReplaced) {
+    long before = Object::liveCount();
+    auto* owned = new ScriptedCheck();
+    files->setFileCheck(owned);
+    owned->release();
+    EXPECT_EQ(files->fileCheck(), owned);
+    EXPECT_EQ(owned->referenceCount(), 1u);
+    files->setFileCheck(nullptr);
+    EXPECT_EQ(Object::liveCount(), before);
+}
+
+}  // namespace
+}  // namespace tern
