@@ -1,0 +1,91 @@
+// A layout file as read from its text: the sequences and the node tree, checked for structure.
+// Standard properties stay as written until a loader, which knows its kind's properties, converts
+// them. Internal to the layout reader (and its tests).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/layout/LayoutJson.h"
+#include "engine/layout/LayoutValue.h"
+#include "engine/layout/PropertyValue.h"
+
+namespace tern {
+
+class LayoutReport;
+
+enum class BindingTarget { Owner, Root };
+
+struct MemberBinding {
+    std::string name;
+    BindingTarget target = BindingTarget::Owner;
+};
+
+struct SelectorBinding {
+    std::string selector;
+    BindingTarget target = BindingTarget::Owner;
+};
+
+struct ControlBinding {
+    std::string selector;
+    BindingTarget target = BindingTarget::Owner;
+    unsigned events = 0;
+};
+
+enum class AnimatedProperty { Position, Scale, Rotation, Opacity, Colour, Visible };
+enum class Easing { Linear, Instant, EaseIn, EaseOut, EaseInOut };
+
+struct Keyframe {
+    float time = 0;
+    PropertyValue value;
+    Easing easing = Easing::Linear;
+};
+
+struct AnimationTrack {
+    std::string sequence;
+    AnimatedProperty property = AnimatedProperty::Position;
+    std::vector<Keyframe> keyframes;  // ascending times, at least one
+};
+
+struct NodeProperty {
+    std::string name;
+    LayoutJson value;
+};
+
+struct NodeSpec {
+    std::string className;
+    std::string path;  // root, root.children[1], ...
+    std::vector<NodeProperty> properties;
+    std::optional<MemberBinding> member;
+    std::optional<SelectorBinding> tap;
+    std::vector<ControlBinding> controls;
+    std::vector<std::pair<std::string, LayoutValue>> customProperties;
+    std::vector<AnimationTrack> tracks;
+    std::vector<NodeSpec> children;
+
+    // The path with the class and member name, as error lines name the node.
+    std::string describe() const;
+};
+
+struct SequenceSpec {
+    std::string name;
+    float duration = 0;
+    bool autoPlay = false;
+    std::string next;  // empty: none
+};
+
+struct LayoutDocument {
+    std::vector<SequenceSpec> sequences;
+    NodeSpec root;
+
+    const SequenceSpec* sequence(const std::string& name) const;
+};
+
+// Parses a document. A fault of the document as a whole is reported and gives nothing; a faulty
+// node is reported and left out with its children (a faulty root gives nothing).
+std::optional<LayoutDocument> parseLayoutDocument(const std::string& text,
+                                                  const LayoutReport& report);
+
+}  // namespace tern
