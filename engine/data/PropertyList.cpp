@@ -1,0 +1,373 @@
+#include "engine/data/PropertyList.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <pugixml.hpp>
+#include <sstream>
+
+#include "engine/base/Log.h"
+#include "engine/base/Retained.h"
+#include "engine/base/String.h"
+#include "engine/data/PropertyListTexts.h"
+#include "engine/files/FileUtils.h"
+
+namespace tern {
+
+namespace {
+
+// Deep enough for any real list, shallow enough that the recursion cannot exhaust the stack.
+constexpr int kMaxDepth = 256;
+constexpr char kDoctype[] =
+    "plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"";
+
+std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* pattern, ...) {
+    va_list args;
+    va_start(args, pattern);
+    char buffer[512];
+    std::vsnprintf(buffer, sizeof buffer, pattern, args);
+    va_end(args);
+    return buffer;
+}
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool isBlank(std::string_view text) {
+    for (char c : text) {
+        if (!isSpace(c)) return false;
+    }
+    return true;
+}
+
+std::string trimmed(std::string_view text) {
+    size_t begin = 0, end = text.size();
+    while (begin < end && isSpace(text[begin])) ++begin;
+    while (end > begin && isSpace(text[end - 1])) --end;
+    return std::string(text.substr(begin, end - begin));
+}
+
+// A short, printable excerpt of offending text for the log line.
+std::string excerpt(std::string_view text) {
+    std::string shown = trimmed(text).substr(0, 24);
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    }
+    return shown;
+}
+
+bool isInteger(const std::string& text) {
+    size_t digits = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
+    if (digits == text.size()) return false;
+    for (size_t i = digits; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+    }
+    return true;
+}
+
+bool isReal(const std::string& text) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    std::strtod(text.c_str(), &end);
+    return *end == '\0';
+}
+
+// Turns a parsed document into containers, stopping at the first fault.
+class Reader {
+  public:
+    explicit Reader(std::string_view data) : data_(data) {}
+
+    const std::string& fault() const { return fault_; }
+    // Element name of the list's one value ("dict", "array", ...), once read.
+    const char* rootKind() const { return rootKind_; }
+
+    Retained<Object> read(const pugi::xml_document& document) {
+        pugi::xml_node plist = document.document_element();
+        if (std::strcmp(plist.name(), "plist") != 0) {
+            return fail(plist, format(plisttexts::kNoPlistRoot, plist.name()));
+        }
+        pugi::xml_node root;
+        for (pugi::xml_node child : plist.children()) {
+            if (child.type() == pugi::node_element) {
+                if (root) return fail(child, plisttexts::kSeveralValues);
+                root = child;
+            } else if (!isBlank(child.value())) {
+                return fail(
+                    child, format(plisttexts::kStrayText, excerpt(child.value()).c_str(), "plist"));
+            }
+        }
+        if (!root) return fail(plist, plisttexts::kNoValue);
+        rootKind_ = root.name();
+        Retained<Object> result = value(root, 1);
+        return fault_.empty() ? result : Retained<Object>();
+    }
+
+    Retained<Object> fail(pugi::xml_node node, const std::string& message) {
+        return fail(node ? node.offset_debug() : -1, message);
+    }
+
+    Retained<Object> fail(ptrdiff_t offset, const std::string& message) {
+        if (!fault_.empty()) return {};
+        fault_ = message;
+        if (offset >= 0 && static_cast<size_t>(offset) <= data_.size()) {
+            std::string_view before = data_.substr(0, static_cast<size_t>(offset));
+            size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+            size_t lineStart = before.rfind('\n');
+            size_t column =
+                lineStart == std::string_view::npos ? before.size() + 1 : before.size() - lineStart;
+            fault_ = format("line %zu, column %zu: ", line, column) + message;
+        }
+        return {};
+    }
+
+  private:
+    Retained<Object> value(pugi::xml_node node, int depth) {
+        if (depth > kMaxDepth) return fail(node, format(plisttexts::kTooDeep, kMaxDepth));
+        std::string_view kind = node.name();
+        if (kind == "dict") return dictionary(node, depth);
+        if (kind == "array") return array(node, depth);
+        if (kind == "string") return string(node, text(node));
+        if (kind == "date") return string(node, trimmed(text(node)));
+        if (kind == "data") {
+            std::string packed;
+            for (char c : text(node)) {
+                if (!isSpace(c)) packed += c;
+            }
+            return string(node, packed);
+        }
+        if (kind == "integer" || kind == "real") {
+            std::string number = trimmed(text(node));
+            if (!fault_.empty()) return {};
+            if (kind == "integer" ? !isInteger(number) : !isReal(number)) {
+                return fail(node,
+                            format(plisttexts::kNotANumber, node.name(), excerpt(number).c_str()));
+            }
+            return string(node, number);
+        }
+        if (kind == "true" || kind == "false") {
+            if (!isBlank(text(node))) return fail(node, format(plisttexts::kNotEmpty, node.name()));
+            return string(node, kind == "true" ? "1" : "0");
+        }
+        return fail(node, format(plisttexts::kUnknownElement, node.name()));
+    }
+
+    Retained<Object> string(pugi::xml_node node, std::string text) {
+        if (!fault_.empty()) return {};
+        return Retained<Object>::adopt(new String(std::move(text)));
+    }
+
+    // The text of a scalar element: its character data, in order.
+    std::string text(pugi::xml_node node) {
+        std::string content;
+        for (pugi::xml_node child : node.children()) {
+            if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
+                content += child.value();
+            } else if (child.type() == pugi::node_element) {
+                fail(child, format(plisttexts::kElementInText, child.name(), node.name()));
+            }
+        }
+        return content;
+    }
+
+    Retained<Object> dictionary(pugi::xml_node node, int depth) {
+        auto dictionary = Retained<Dictionary>::adopt(new Dictionary());
+        pugi::xml_node pendingKey;
+        for (pugi::xml_node child : node.children()) {
+            if (child.type() != pugi::node_element) {
+                if (isBlank(child.value())) continue;
+                return fail(child,
+                            format(plisttexts::kStrayText, excerpt(child.value()).c_str(), "dict"));
+            }
+            bool isKey = std::strcmp(child.name(), "key") == 0;
+            if (!pendingKey) {
+                if (!isKey) return fail(child, format(plisttexts::kValueWithoutKey, child.name()));
+                pendingKey = child;
+                continue;
+            }
+            std::string key = text(pendingKey);
+            if (!fault_.empty()) return {};
+            if (isKey) return fail(pendingKey, format(plisttexts::kKeyWithoutValue, key.c_str()));
+            Retained<Object> element = value(child, depth + 1);
+            if (!element) return {};
+            dictionary->setObject(element, key);
+            pendingKey = pugi::xml_node();
+        }
+        if (pendingKey) {
+            return fail(pendingKey, format(plisttexts::kKeyWithoutValue, text(pendingKey).c_str()));
+        }
+        return Retained<Object>(dictionary.get());
+    }
+
+    Retained<Object> array(pugi::xml_node node, int depth) {
+        auto array = Retained<Array>::adopt(new Array());
+        for (pugi::xml_node child : node.children()) {
+            if (child.type() != pugi::node_element) {
+                if (isBlank(child.value())) continue;
+                return fail(
+                    child, format(plisttexts::kStrayText, excerpt(child.value()).c_str(), "array"));
+            }
+            Retained<Object> element = value(child, depth + 1);
+            if (!element) return {};
+            array->add(element);
+        }
+        return Retained<Object>(array.get());
+    }
+
+    std::string_view data_;
+    std::string fault_;
+    const char* rootKind_ = "";
+};
+
+// The root value of a list, or null after logging what is wrong.
+Retained<Object> parse(std::string_view data, const std::string& source, const char* wanted) {
+    auto report = [&](const std::string& fault) {
+        log(plisttexts::kReadFailed, source.c_str(), fault.c_str());
+        return Retained<Object>();
+    };
+    if (data.substr(0, 6) == "bplist") return report(plisttexts::kBinary);
+
+    pugi::xml_document document;
+    // Keeps white space that is all a <string> holds.
+    unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
+    pugi::xml_parse_result parsed =
+        document.load_buffer(data.data(), data.size(), options, pugi::encoding_utf8);
+    Reader reader(data);
+    if (!parsed) {
+        reader.fail(parsed.offset, parsed.description());
+        return report(reader.fault());
+    }
+    Retained<Object> root = reader.read(document);
+    if (!root) return report(reader.fault());
+    if (std::strcmp(reader.rootKind(), wanted) != 0) {
+        return report(format(plisttexts::kWrongRootKind, reader.rootKind(), wanted));
+    }
+    return root;
+}
+
+template <typename Container>
+Container* parseData(std::string_view data, const std::string& source, const char* wanted) {
+    Retained<Object> root = parse(data, source, wanted);
+    if (!root) return nullptr;
+    root->retain();
+    root->autorelease();
+    return static_cast<Container*>(root.get());
+}
+
+template <typename Container>
+Container* readFile(const std::string& path, const char* wanted) {
+    FileUtils* files = FileUtils::shared();
+    std::string fullPath = files->fullPathForFilename(path);
+    std::optional<std::string> data = files->readFile(fullPath);
+    if (!data) {
+        log(plisttexts::kReadFailed, fullPath.c_str(), plisttexts::kUnreadable);
+        return nullptr;
+    }
+    return parseData<Container>(*data, fullPath, wanted);
+}
+
+// Builds the XML of a value under `parent`; false with `fault` set when it cannot.
+bool append(pugi::xml_node parent, Object* value, int depth, std::string& fault) {
+    if (depth > kMaxDepth) {
+        fault = format(plisttexts::kCycle, kMaxDepth);
+        return false;
+    }
+    if (auto* text = dynamic_cast<String*>(value)) {
+        if (text->text().find('\0') != std::string::npos) {
+            fault = plisttexts::kZeroByte;
+            return false;
+        }
+        parent.append_child("string").text().set(text->c_str());
+        return true;
+    }
+    if (auto* dictionary = dynamic_cast<Dictionary*>(value)) {
+        pugi::xml_node node = parent.append_child("dict");
+        for (const Dictionary::Entry& entry : dictionary->entries()) {
+            node.append_child("key").text().set(entry.key.c_str());
+            if (!append(node, entry.value, depth + 1, fault)) return false;
+        }
+        return true;
+    }
+    if (auto* array = dynamic_cast<Array*>(value)) {
+        pugi::xml_node node = parent.append_child("array");
+        for (Object* element : *array) {
+            if (!append(node, element, depth + 1, fault)) return false;
+        }
+        return true;
+    }
+    fault = plisttexts::kUnsupportedValue;
+    return false;
+}
+
+std::optional<std::string> serialize(Object* root, std::string& fault) {
+    if (!dynamic_cast<Dictionary*>(root) && !dynamic_cast<Array*>(root)) {
+        fault = plisttexts::kNotAContainer;
+        return std::nullopt;
+    }
+    pugi::xml_document document;
+    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "UTF-8";
+    document.append_child(pugi::node_doctype).set_value(kDoctype);
+    pugi::xml_node plist = document.append_child("plist");
+    plist.append_attribute("version") = "1.0";
+    if (!append(plist, root, 1, fault)) return std::nullopt;
+
+    std::ostringstream xml;
+    document.save(xml, "\t", pugi::format_indent | pugi::format_no_empty_element_tags,
+                  pugi::encoding_utf8);
+    // A raw carriage return would come back as a line feed (XML line-end handling); a character
+    // reference keeps it. The writer emits none of its own.
+    std::string text = xml.str();
+    std::string kept;
+    kept.reserve(text.size());
+    for (char c : text) {
+        if (c == '\r') {
+            kept += "&#13;";
+        } else {
+            kept += c;
+        }
+    }
+    return kept;
+}
+
+}  // namespace
+
+Dictionary* PropertyList::readDictionary(const std::string& path) {
+    return readFile<Dictionary>(path, "dict");
+}
+
+Array* PropertyList::readArray(const std::string& path) {
+    return readFile<Array>(path, "array");
+}
+
+Dictionary* PropertyList::parseDictionary(std::string_view data, const std::string& source) {
+    return parseData<Dictionary>(data, source, "dict");
+}
+
+Array* PropertyList::parseArray(std::string_view data, const std::string& source) {
+    return parseData<Array>(data, source, "array");
+}
+
+std::optional<std::string> PropertyList::toXml(Object* root) {
+    std::string fault;
+    std::optional<std::string> xml = serialize(root, fault);
+    if (!xml) log(plisttexts::kWriteFailed, "XML text", fault.c_str());
+    return xml;
+}
+
+bool PropertyList::write(Object* root, const std::string& path) {
+    std::string fault;
+    std::optional<std::string> xml = serialize(root, fault);
+    if (!xml) {
+        log(plisttexts::kWriteFailed, path.c_str(), fault.c_str());
+        return false;
+    }
+    return FileUtils::writeFileAtomically(path, *xml);
+}
+
+}  // namespace tern

@@ -1,0 +1,39 @@
+// Apple XML property lists to and from the engine's containers.
+//
+// Reading maps <dict> to Dictionary (text keys, in file order), <array> to Array and every scalar
+// to a String: <string> as it stands, <integer>, <real> and <date> as their trimmed text, <true/>
+// and <false/> as "1" and "0" (so intValue and boolValue both read them), <data> as its base64 text
+// without white space. Writing knows Dictionary, Array and String, so scalars come back as
+// <string>. Integer dictionary keys are written in decimal.
+//
+// A file that is not a well-formed list gives null and one log line naming the file and the fault,
+// with its line and column where there is one.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/base/Array.h"
+#include "engine/base/Dictionary.h"
+
+namespace tern {
+
+class PropertyList {
+  public:
+    // Autoreleased, or null. Relative paths are resources (FileUtils::readFile).
+    static Dictionary* readDictionary(const std::string& path);
+    static Array* readArray(const std::string& path);
+    // From bytes in memory; `source` names them in the log line.
+    static Dictionary* parseDictionary(std::string_view data, const std::string& source);
+    static Array* parseArray(std::string_view data, const std::string& source);
+
+    // The list as XML text; nullopt (and a log line) when the root is not a Dictionary or Array or
+    // a value inside is of a kind a list cannot hold.
+    static std::optional<std::string> toXml(Object* root);
+    // Replaces the file at `path` (as the system sees it) atomically, through
+    // FileUtils::writeFileAtomically; false and a log line on failure.
+    static bool write(Object* root, const std::string& path);
+};
+
+}  // namespace tern

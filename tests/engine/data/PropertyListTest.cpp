@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/String.h"
+#include "engine/data/PropertyList.h"
+#include "engine/files/FileUtils.h"
+#include "support/CapturedLog.h"
+#include "support/ScratchDirectory.h"
+
+namespace tern {
+namespace {
+
+using testing_support::CapturedLog;
+using testing_support::ScratchDirectory;
+
+const char kHeader[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n";
+
+std::string plist(const std::string& body) {
+    return kHeader + std::string("<plist version=\"1.0\">\n") + body + "\n</plist>\n";
+}
+
+// One line per value, keys in order, so two trees compare as text.
+std::string describe(Object* value, int depth = 0) {
+    std::string indent(depth * 2, ' ');
+    if (auto* text = dynamic_cast<String*>(value)) return indent + "'" + text->text() + "'\n";
+    std::string out;
+    if (auto* dictionary = dynamic_cast<Dictionary*>(value)) {
+        out = indent + "dict\n";
+        for (const auto& entry : dictionary->entries()) {
+            out += indent + " key '" + entry.key + "'\n" + describe(entry.value, depth + 1);
+        }
+    } else if (auto* array = dynamic_cast<Array*>(value)) {
+        out = indent + "array\n";
+        for (Object* element : *array) out += describe(element, depth + 1);
+    } else {
+        out = indent + (value ? "other\n" : "null\n");
+    }
+    return out;
+}
+
+template <typename T>
+T* add(Dictionary* dictionary, const std::string& key, T* value) {
+    dictionary->setObject(value, key);
+    return value;
+}
+
+class PropertyListTest : public ::testing::Test {
+  protected:
+    void SetUp() override { FileUtils::shared()->setResourceRoot(scratch.path()); }
+
+    AutoreleasePool pool;
+    ScratchDirectory scratch;
+};
+
+TEST_F(PropertyListTest, NestedListRoundTripsWithEscapesAndUtf8) {
+    Dictionary* root = Dictionary::create();
+    add(root, "title", String::create("卡牌 強化 ✓ émoji 🎴"));
+    add(root, "escaped", String::create("<a & b> \"quoted\" 'single' ]]> &amp;"));
+    add(root, "spaced", String::create("  two spaces around  "));
+    add(root, "blank", String::create("   "));
+    add(root, "empty", String::create(""));
+    add(root, "lines", String::create("one\ntwo\tthree\r\nfour\x01"));
+    add(root, "键 <&>", String::create("a key that needs escaping"));
+    Array* list = add(root, "list", Array::create());
+    list->add(String::create("first"));
+    Dictionary* inner = Dictionary::create();
+    add(inner, "deeper", Array::create())->add(String::create("bottom"));
+    add(inner, "none", Dictionary::create());
+    list->add(inner);
+    list->add(Array::create());
+    add(root, "z-last", String::create("order is kept"));
+
+    std::string path = scratch.path("list.plist");
+    ASSERT_TRUE(PropertyList::write(root, path));
+    Dictionary* read = PropertyList::readDictionary(path);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(describe(read), describe(root));
+
+    std::string xml = *FileUtils::shared()->readFile(path);
+    EXPECT_NE(xml.find("<key>escaped</key>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("&lt;a &amp; b&gt;"), std::string::npos) << "escaped for any XML reader";
+    EXPECT_EQ(xml.rfind(kHeader, 0), 0u) << xml;
+
+    Array* array = Array::create();
+    array->add(root);
+    ASSERT_TRUE(PropertyList::write(array, path));
+    Array* readArray = PropertyList::readArray(path);
+    ASSERT_NE(readArray, nullptr);
+    EXPECT_EQ(describe(readArray), describe(array));
+}
+
+TEST_F(PropertyListTest, ScalarKindsAreReadAsStrings) {
+    Dictionary* read = PropertyList::parseDictionary(plist(R"(<dict>
+    <!-- comments are skipped -->
+    <key>count</key> <integer> -42 </integer>
+    <key>ratio</key><real>2.5e-1</real>
+    <key>yes</key><true/>
+    <key>no</key><false></false>
+    <key>when</key><date>2014-05-01T12:00:00Z</date>
+    <key>blob</key><data>
+        aGVs
+        bG8=
+    </data>
+    <key>cdata</key><string><![CDATA[<raw & text>]]></string>
+    <key>empty</key><string/>
+    <key>same</key><string>first</string>
+    <key>same</key><string>second</string>
+</dict>)"),
+                                                     "scalars");
+    ASSERT_NE(read, nullptr);
+    std::vector<std::pair<std::string, std::string>> expected = {
+        {"count", "-42"},
+        {"ratio", "2.5e-1"},
+        {"yes", "1"},
+        {"no", "0"},
+        {"when", "2014-05-01T12:00:00Z"},
+        {"blob", "aGVsbG8="},
+        {"cdata", "<raw & text>"},
+        {"empty", ""},
+        {"same", "second"},
+    };
+    ASSERT_EQ(read->count(), expected.size()) << describe(read);
+    for (const auto& [key, text] : expected) {
+        ASSERT_NE(read->stringForKey(key), nullptr) << key;
+        EXPECT_EQ(read->stringForKey(key)->text(), text) << key;
+    }
+    EXPECT_EQ(read->stringForKey("count")->intValue(), -42);
+    EXPECT_TRUE(read->stringForKey("yes")->boolValue());
+    EXPECT_FALSE(read->stringForKey("no")->boolValue());
+    EXPECT_EQ(read->allKeys().back(), "same") << "a repeated key keeps its first place";
+}
+
+std::string binaryGarbage() {
+    std::string bytes;
+    unsigned state = 12345;
+    for (int i = 0; i < 4096; ++i) {
+        state = state * 1103515245 + 12345;
+        bytes += static_cast<char>(state >> 16);
+    }
+    return bytes;
+}
+
+TEST_F(PropertyListTest, MalformedListsGiveNullAndExactlyOneLogLine) {
+    std::string good = plist("<dict>\n<key>a</key>\n<string>x</string>\n</dict>");
+    std::string deep;
+    for (int i = 0; i < 300; ++i) deep += "<array>";
+    for (int i = 0; i < 300; ++i) deep += "</array>";
+    struct Case {
+        const char* what;
+        std::string data;
+        const char* reason;  // part of the log line
+    } cases[] = {
+        {"empty", "", "No document element"},
+        {"truncated", good.substr(0, good.size() - 12), "line 7"},
+        {"unclosed element", plist("<dict><key>a</key><string>x</dict>"), "line 4, column 30"},
+        {"wrong root element", "<html><dict></dict></html>", "<html>, not <plist>"},
+        {"array where a dict belongs", plist("<array/>"), "<array>, not <dict>"},
+        {"a string where a dict belongs", plist("<string>x</string>"), "<string>, not <dict>"},
+        {"binary garbage", binaryGarbage(), "line "},
+        {"binary list", std::string("bplist00\xd1\x01\x02", 11), "binary property list"},
+        {"key without value", plist("<dict><key>a</key></dict>"), "key \"a\" has no value"},
+        {"key after key", plist("<dict><key>a</key><key>b</key><string/></dict>"),
+         "key \"a\" has no value"},
+        {"value without key", plist("<dict><string>x</string></dict>"), "<string> without a key"},
+        {"text in a dict", plist("<dict>loose<key>a</key><true/></dict>"), "text \"loose\""},
+        {"unknown element", plist("<dict><key>a</key><colour/></dict>"), "unknown element"},
+        {"bad integer", plist("<dict><key>n</key><integer>12a</integer></dict>"), "\"12a\""},
+        {"empty real", plist("<dict><key>n</key><real></real></dict>"), "not a number"},
+        {"content in true", plist("<dict><key>b</key><true>no</true></dict>"), "<true/> holds"},
+        {"element in a string", plist("<dict><key>s</key><string>a<b/></string></dict>"),
+         "<b> inside <string>"},
+        {"element in a key", plist("<dict><key>a<i/></key><string/></dict>"), "<i> inside <key>"},
+        {"no value", plist(""), "holds no value"},
+        {"two values", plist("<dict/><dict/>"), "more than one value"},
+        {"nested too deep", plist("<dict><key>d</key>" + deep + "</dict>"), "nested more than"},
+    };
+    for (const Case& c : cases) {
+        CapturedLog log;
+        EXPECT_EQ(PropertyList::parseDictionary(c.data, "fixture.plist"), nullptr) << c.what;
+        ASSERT_EQ(log.lines().size(), 1u) << c.what;
+        const std::string& line = log.lines()[0];
+        EXPECT_EQ(line.rfind("PropertyList: fixture.plist: ", 0), 0u) << c.what << ": " << line;
+        EXPECT_NE(line.find(c.reason), std::string::npos) << c.what << ": " << line;
+    }
+}
+
+TEST_F(PropertyListTest, ArrayReaderRefusesADictionary) {
+    CapturedLog log;
+    EXPECT_EQ(PropertyList::parseArray(plist("<dict/>"), "names"), nullptr);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("<dict>, not <array>"), std::string::npos);
+}
+
+TEST_F(PropertyListTest, FilesAreFoundAsResourcesAndMissingOnesNamed) {
+    scratch.write("plist/name.plist", plist("<dict><key>k</key><array/></dict>"));
+    Dictionary* names = PropertyList::readDictionary("plist/name.plist");
+    ASSERT_NE(names, nullptr);
+    EXPECT_NE(dynamic_cast<Array*>(names->objectForKey("k")), nullptr);
+    EXPECT_TRUE(pool.contains(names)) << "autoreleased";
+
+    CapturedLog log;
+    EXPECT_EQ(PropertyList::readDictionary("plist/missing.plist"), nullptr);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find(scratch.path("plist/missing.plist")), std::string::npos)
+        << log.lines()[0];
+
+    scratch.write("plist/cut.plist", plist("<dict><key>k</key>"));
+    log.clear();
+    EXPECT_EQ(PropertyList::readDictionary("plist/cut.plist"), nullptr);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find(scratch.path("plist/cut.plist")), std::string::npos);
+}
+
+TEST_F(PropertyListTest, UnwritableValuesLeaveTheOldFileAlone) {
+    std::string path = scratch.write("localfilelist.plist", "old");
+    Dictionary* withObject = Dictionary::create();
+    withObject->setObject((new Object())->autorelease(), "plain");
+    Dictionary* withZero = Dictionary::create();
+    withZero->setObject(String::create(std::string("a\0b", 3)), "zero");
+    Array* cycle = Array::create();
+    cycle->add(cycle);
+
+    for (Object* root : {static_cast<Object*>(withObject), static_cast<Object*>(withZero),
+                         static_cast<Object*>(String::create("not a container")),
+                         static_cast<Object*>(cycle), static_cast<Object*>(nullptr)}) {
+        CapturedLog log;
+        EXPECT_FALSE(PropertyList::write(root, path));
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find(path), std::string::npos) << log.lines()[0];
+    }
+    cycle->removeAll();
+    EXPECT_EQ(FileUtils::shared()->readFile(path), "old");
+
+    CapturedLog log;
+    EXPECT_EQ(PropertyList::toXml(String::create("x")), std::nullopt);
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST_F(PropertyListTest, IntegerKeysAreWrittenInDecimal) {
+    Dictionary* byNumber = Dictionary::create();
+    byNumber->setObject(String::create("seven"), 7);
+    byNumber->setObject(String::create("minus"), -3);
+    Dictionary* read = PropertyList::parseDictionary(*PropertyList::toXml(byNumber), "memory");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->allKeys(), (std::vector<std::string>{"7", "-3"}));
+}
+
+}  // namespace
+}  // namespace tern
