@@ -1,0 +1,193 @@
+package com.zarv.tern;
+
+import com.zarv.game.ZarvGame;
+import java.io.File;
+import java.io.IOException;
+import java.nio.file.Paths;
+import java.util.concurrent.CountDownLatch;
+import java.util.concurrent.TimeUnit;
+import java.util.concurrent.locks.LockSupport;
+
+/**
+ * Hosts the native library on a desktop the way the phone's activity and renderer do: creates
+ * the activity stand-in, loads the library, starts the engine on a surface of the given size and
+ * renders 60 frames a second until the time limit, the engine's exit request or SIGINT/SIGTERM,
+ * replaying the timed input events of a script on the way.
+ *
+ * <p>Exit status: 0 after a time limit or an exit request, 1 when the library cannot be loaded or
+ * the engine fails, 2 for a bad command line or script. After a signal the JVM's own status.
+ */
+public final class DesktopLauncher {
+    private static final long FRAME_NANOS = 1_000_000_000L / 60;
+    // How long the shutdown of a signal waits for the frame in progress to finish.
+    private static final long SHUTDOWN_WAIT_SECONDS = 5;
+
+    private static volatile boolean stopRequested;
+    private static final CountDownLatch loopFinished = new CountDownLatch(1);
+
+    private DesktopLauncher() {}
+
+    public static void main(String[] args) {
+        LaunchOptions options;
+        InputScript script;
+        try {
+            options = LaunchOptions.parse(args);
+            if (options.help) {
+                System.out.println(LaunchOptions.USAGE);
+                return;
+            }
+            script = options.scriptFile == null
+                    ? InputScript.empty()
+                    : InputScript.read(Paths.get(options.scriptFile));
+        } catch (IllegalArgumentException e) {
+            System.err.println("launcher: " + e.getMessage());
+            System.err.println(LaunchOptions.USAGE);
+            System.exit(2);
+            return;
+        } catch (IOException e) {
+            System.err.println("launcher: cannot read the script: " + e);
+            System.exit(2);
+            return;
+        }
+
+        new ZarvGame(options.writableDirectory);
+        try {
+            loadLibrary(options.library);
+        } catch (UnsatisfiedLinkError e) {
+            System.err.println("launcher: cannot load the native library: " + e.getMessage());
+            System.exit(1);
+            return;
+        }
+
+        Runtime.getRuntime().addShutdownHook(new Thread(DesktopLauncher::stopForShutdown));
+        int status;
+        try {
+            status = run(options, script);
+        } catch (UnsatisfiedLinkError e) {
+            System.err.println("launcher: the native library lacks an entry point: "
+                    + e.getMessage());
+            status = 1;
+        } finally {
+            loopFinished.countDown();
+        }
+        if (stopRequested) return;  // the signal's shutdown is under way and sets the status
+        System.exit(status);
+    }
+
+    private static void loadLibrary(String path) {
+        if (path == null) {
+            System.loadLibrary("game");
+            System.out.println("launcher: loaded libgame.so from java.library.path");
+        } else {
+            String absolute = new File(path).getAbsolutePath();
+            System.load(absolute);
+            System.out.println("launcher: loaded " + absolute);
+        }
+    }
+
+    private static int run(LaunchOptions options, InputScript script) {
+        EngineRenderer.nativeSetResourceRoot(
+                new File(options.resourceDirectory).getAbsolutePath() + File.separator);
+        EngineRenderer.nativeInit(options.width, options.height);
+        System.out.println("launcher: started on a " + options.width + " x " + options.height
+                + " surface");
+
+        Input input = new Input();
+        long start = System.nanoTime();
+        long nextFrame = start;
+        long frames = 0;
+        String reason;
+        while (true) {
+            double seconds = (System.nanoTime() - start) / 1e9;
+            if (stopRequested) {
+                reason = "signal";
+                break;
+            }
+            if (options.timeLimit > 0 && seconds >= options.timeLimit) {
+                reason = "time limit";
+                break;
+            }
+            script.replayUntil(seconds, input);
+            if (!input.paused) {
+                EngineRenderer.nativeRender();
+                ++frames;
+            }
+            if (EngineRenderer.nativeExitRequested()) {
+                reason = "exit request";
+                break;
+            }
+            nextFrame += FRAME_NANOS;
+            long wait = nextFrame - System.nanoTime();
+            if (wait > 0) {
+                LockSupport.parkNanos(wait);
+            } else if (wait < -FRAME_NANOS) {
+                nextFrame = System.nanoTime();  // fell behind: do not rush to catch up
+            }
+        }
+        double seconds = (System.nanoTime() - start) / 1e9;
+        System.out.printf("launcher: stopped by %s after %.3f s and %d frames%n", reason, seconds,
+                frames);
+        return 0;
+    }
+
+    private static void stopForShutdown() {
+        stopRequested = true;
+        try {
+            if (!loopFinished.await(SHUTDOWN_WAIT_SECONDS, TimeUnit.SECONDS)) {
+                System.err.println("launcher: the frame loop did not stop in time");
+            }
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+        }
+    }
+
+    /** Sends the script's events to the engine and keeps track of pause. */
+    private static final class Input implements InputScript.Target {
+        boolean paused;
+
+        @Override
+        public void touches(String phase, int[] ids, float[] xs, float[] ys) {
+            switch (phase) {
+                case "began":
+                    EngineRenderer.nativeTouchesBegin(ids, xs, ys);
+                    break;
+                case "moved":
+                    EngineRenderer.nativeTouchesMove(ids, xs, ys);
+                    break;
+                case "ended":
+                    EngineRenderer.nativeTouchesEnd(ids, xs, ys);
+                    break;
+                default:
+                    EngineRenderer.nativeTouchesCancel(ids, xs, ys);
+                    break;
+            }
+        }
+
+        @Override
+        public void key(int keyCode) {
+            EngineRenderer.nativeKeyDown(keyCode);
+        }
+
+        @Override
+        public void insertText(String text) {
+            EngineRenderer.nativeInsertText(text);
+        }
+
+        @Override
+        public void deleteBackward() {
+            EngineRenderer.nativeDeleteBackward();
+        }
+
+        @Override
+        public void pause() {
+            paused = true;
+            EngineRenderer.nativeOnPause();
+        }
+
+        @Override
+        public void resume() {
+            EngineRenderer.nativeOnResume();
+            paused = false;
+        }
+    }
+}

@@ -1,0 +1,53 @@
+package com.zarv.tern;
+
+/**
+ * The engine's entry points on the rendering thread. On a phone the GL surface's renderer and
+ * view call them; on a desktop the launcher does. Every method must be called on that one thread.
+ */
+public final class EngineRenderer {
+    /** Android's key codes for the two keys the engine handles. */
+    public static final int KEYCODE_BACK = 4;
+
+    public static final int KEYCODE_MENU = 82;
+
+    private EngineRenderer() {}
+
+    /** Where the packaged resources live (the unpacked assets); set before the first init. */
+    public static native void nativeSetResourceRoot(String directory);
+
+    /**
+     * The surface exists with the given size in pixels: the first call starts the application,
+     * later ones restore the rendering context after it was lost.
+     */
+    public static native void nativeInit(int width, int height);
+
+    /** Runs one frame with the time that really passed since the previous one. */
+    public static native void nativeRender();
+
+    /** The application goes to the background. */
+    public static native void nativeOnPause();
+
+    /** The application comes back to the foreground. */
+    public static native void nativeOnResume();
+
+    /** Touches in surface pixels, origin at the top left; one entry per touch. */
+    public static native void nativeTouchesBegin(int[] ids, float[] xs, float[] ys);
+
+    public static native void nativeTouchesMove(int[] ids, float[] xs, float[] ys);
+
+    public static native void nativeTouchesEnd(int[] ids, float[] xs, float[] ys);
+
+    public static native void nativeTouchesCancel(int[] ids, float[] xs, float[] ys);
+
+    /** A key went down; true when the engine handled it (only back and menu are handled). */
+    public static native boolean nativeKeyDown(int keyCode);
+
+    /** The keyboard typed text into the attached text input. */
+    public static native void nativeInsertText(String text);
+
+    /** The keyboard's delete key. */
+    public static native void nativeDeleteBackward();
+
+    /** True once the engine asked to end the application. */
+    public static native boolean nativeExitRequested();
+}

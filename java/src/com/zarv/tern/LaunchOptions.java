@@ -1,0 +1,102 @@
+package com.zarv.tern;
+
+/** The desktop launcher's command line. */
+final class LaunchOptions {
+    static final String USAGE =
+            "usage: launcher --resources DIR --writable DIR [--size WIDTHxHEIGHT]"
+            + " [--time-limit SECONDS] [--script FILE] [--library PATH]\n"
+            + "  --resources DIR      the packaged resources (the unpacked assets)\n"
+            + "  --writable DIR       the writable directory (created if missing)\n"
+            + "  --size WxH           the surface size in pixels (default 640x1136)\n"
+            + "  --time-limit SECONDS stop after this long (default: run until asked to stop)\n"
+            + "  --script FILE        replay the timed input events of FILE (docs/launcher.md)\n"
+            + "  --library PATH       the native library (default: libgame.so from"
+            + " java.library.path)";
+
+    int width = 640;
+    int height = 1136;
+    String resourceDirectory;
+    String writableDirectory;
+    /** Seconds; 0 for none. */
+    double timeLimit;
+    String scriptFile;
+    String library;
+    boolean help;
+
+    /** Parses the arguments; a bad one throws with a message that names it. */
+    static LaunchOptions parse(String[] args) {
+        LaunchOptions options = new LaunchOptions();
+        for (int i = 0; i < args.length; ++i) {
+            String option = args[i];
+            if (option.equals("--help") || option.equals("-h")) {
+                options.help = true;
+                return options;
+            }
+            if (i + 1 >= args.length) {
+                throw new IllegalArgumentException(option.startsWith("--")
+                        ? option + " needs a value"
+                        : "unexpected argument '" + option + "'");
+            }
+            String value = args[++i];
+            switch (option) {
+                case "--size":
+                    options.parseSize(value);
+                    break;
+                case "--resources":
+                    options.resourceDirectory = value;
+                    break;
+                case "--writable":
+                    options.writableDirectory = value;
+                    break;
+                case "--time-limit":
+                    options.timeLimit = positiveSeconds(value);
+                    break;
+                case "--script":
+                    options.scriptFile = value;
+                    break;
+                case "--library":
+                    options.library = value;
+                    break;
+                default:
+                    throw new IllegalArgumentException("unknown option '" + option + "'");
+            }
+        }
+        if (options.resourceDirectory == null) {
+            throw new IllegalArgumentException("--resources is missing");
+        }
+        if (options.writableDirectory == null) {
+            throw new IllegalArgumentException("--writable is missing");
+        }
+        return options;
+    }
+
+    private void parseSize(String value) {
+        String[] parts = value.split("x", -1);
+        if (parts.length != 2) {
+            throw new IllegalArgumentException("--size '" + value + "' is not WIDTHxHEIGHT");
+        }
+        width = positiveInteger(parts[0], "--size width");
+        height = positiveInteger(parts[1], "--size height");
+    }
+
+    private static int positiveInteger(String text, String what) {
+        try {
+            int value = Integer.parseInt(text);
+            if (value > 0) return value;
+        } catch (NumberFormatException e) {
+            // reported below
+        }
+        throw new IllegalArgumentException(what + " '" + text + "' is not a positive integer");
+    }
+
+    private static double positiveSeconds(String text) {
+        try {
+            double value = Double.parseDouble(text);
+            if (value > 0 && !Double.isInfinite(value)) return value;
+        } catch (NumberFormatException e) {
+            // reported below
+        }
+        throw new IllegalArgumentException(
+                "--time-limit '" + text + "' is not a positive number of seconds");
+    }
+}
