@@ -1,5 +1,6 @@
 #include "engine/base/MainThread.h"
 
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -8,6 +9,7 @@ namespace tern::mainthread {
 
 namespace {
 std::mutex queueMutex;
+std::condition_variable taskQueued;
 std::deque<std::function<void()>> queue;
 std::thread::id mainThreadId;
 bool mainThreadKnown = false;
@@ -25,8 +27,11 @@ bool isCurrent() {
 }
 
 void post(std::function<void()> task) {
-    std::lock_guard<std::mutex> lock(queueMutex);
-    queue.push_back(std::move(task));
+    {
+        std::lock_guard<std::mutex> lock(queueMutex);
+        queue.push_back(std::move(task));
+    }
+    taskQueued.notify_all();
 }
 
 size_t runPending() {
@@ -37,6 +42,11 @@ size_t runPending() {
     }
     for (auto& task : ready) task();
     return ready.size();
+}
+
+bool waitForPending(std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(queueMutex);
+    return taskQueued.wait_for(lock, timeout, [] { return !queue.empty(); });
 }
 
 }  // namespace tern::mainthread

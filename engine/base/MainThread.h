@@ -1,6 +1,7 @@
 // Hands work from worker threads to the main thread, where the frame loop runs it.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 
@@ -17,6 +18,9 @@ void post(std::function<void()> task);
 // Runs the tasks queued so far, in order; called by the frame loop on the main thread. Tasks
 // posted while draining wait for the next call. Returns how many ran.
 size_t runPending();
+// Blocks until a task is queued or the timeout passes; true when a task is waiting. For loops that
+// have nothing to do between frames (tests, tools) and would otherwise poll.
+bool waitForPending(std::chrono::milliseconds timeout);
 
 }  // namespace mainthread
 

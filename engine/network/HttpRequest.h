@@ -1,0 +1,89 @@
+// One HTTP GET. The transfer runs on the network worker thread; the delegate hears of its end on
+// the main thread, from the frame loop. Everything here is for the main thread only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/base/Object.h"
+
+namespace tern {
+
+class HttpRequest;
+struct HttpOutcome;
+
+class HttpRequestDelegate {
+public:
+    virtual ~HttpRequestDelegate() = default;
+    // The server's answer arrived in full, whatever its status (a 404 or a 500 page is finished).
+    virtual void requestFinished(HttpRequest* request) = 0;
+    // No complete answer: refused, unreachable, timed out, stalled, or the body was cut short.
+    virtual void requestFailed(HttpRequest* request) = 0;
+};
+
+class HttpRequest : public Object {
+public:
+    enum class Method { Get = 0 };
+    enum class State { Ready, Running, Finished, Failed, Cancelled };
+
+    // Autoreleased. The time limit starts as the process-wide default.
+    static HttpRequest* create(std::string url, HttpRequestDelegate* delegate,
+                               Method method = Method::Get);
+
+    // Starts the transfer. From here until its completion call has returned the request keeps
+    // itself alive, so the caller need not hold it. Only a ready request starts.
+    void start();
+    // Stops a running transfer; the delegate is not called and the request lets go of itself.
+    void cancel();
+
+    const std::string& url() const { return url_; }
+    Method method() const { return method_; }
+    State state() const { return state_; }
+    HttpRequestDelegate* delegate() const { return delegate_; }
+    void setDelegate(HttpRequestDelegate* delegate) { delegate_ = delegate; }
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+
+    // Seconds allowed for connecting and for any stall of the transfer (no byte arriving); a body
+    // that keeps arriving is never cut off. Read when the request starts; at least 1.
+    int timeLimitSeconds() const { return timeLimitSeconds_; }
+    void setTimeLimitSeconds(int seconds);
+    static int defaultTimeLimitSeconds();
+    static void setDefaultTimeLimitSeconds(int seconds);
+
+    // The answer: the status of the last response received (0 when none came) and, once finished,
+    // the whole body.
+    long statusCode() const { return statusCode_; }
+    const std::string& body() const { return body_; }
+    const unsigned char* bodyBytes() const {
+        return reinterpret_cast<const unsigned char*>(body_.data());
+    }
+    size_t bodyLength() const { return body_.size(); }
+    // Writes the body of a finished request under a temporary name beside `path`, then renames it,
+    // so `path` never holds part of a body. False (and a log line) when it cannot.
+    bool saveBodyTo(const std::string& path) const;
+    // Why a failed request failed.
+    const std::string& errorText() const { return errorText_; }
+
+private:
+    friend class HttpClient;
+
+    HttpRequest(std::string url, HttpRequestDelegate* delegate, Method method);
+    // Records the outcome and tells the delegate; called by the client on the main thread.
+    void complete(HttpOutcome&& outcome);
+    void markCancelled() { state_ = State::Cancelled; }
+
+    std::string url_;
+    HttpRequestDelegate* delegate_;
+    Method method_;
+    State state_ = State::Ready;
+    int tag_ = 0;
+    int timeLimitSeconds_;
+    uint64_t transferId_ = 0;
+    long statusCode_ = 0;
+    std::string body_;
+    std::string errorText_;
+};
+
+}  // namespace tern

@@ -1,0 +1,67 @@
+// The thread that carries out HTTP transfers: one libcurl multi handle for every transfer, so
+// connections to a host are kept and reused. Internal to the network module.
+#pragma once
+
+#include <curl/curl.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tern {
+
+struct HttpJob {
+    uint64_t id = 0;
+    std::string url;
+    int timeLimitSeconds = 0;
+};
+
+// What became of a transfer. `complete` is true when the server's answer arrived in full, whatever
+// its status.
+struct HttpOutcome {
+    bool complete = false;
+    long statusCode = 0;
+    std::string body;
+    std::string errorText;
+};
+
+class HttpWorker {
+public:
+    // Called on the worker thread once per job that ran to its end (not for cancelled jobs).
+    using Completion = std::function<void(uint64_t id, HttpOutcome outcome)>;
+
+    explicit HttpWorker(Completion completion);
+    // Abandons every transfer (no completion is called for them) and joins the thread.
+    ~HttpWorker();
+    HttpWorker(const HttpWorker&) = delete;
+    HttpWorker& operator=(const HttpWorker&) = delete;
+
+    void add(HttpJob job);
+    void cancel(uint64_t id);
+
+private:
+    struct Transfer;
+
+    void run();
+    void takeRequests(std::vector<HttpJob>& jobs, std::vector<uint64_t>& cancels, bool& stop);
+    void begin(const HttpJob& job);
+    void collectFinished();
+    void remove(Transfer* transfer);
+
+    Completion completion_;
+    CURLM* multi_;
+    std::vector<std::unique_ptr<Transfer>> transfers_;  // worker thread only
+
+    std::mutex mutex_;  // guards the three requests below
+    std::vector<HttpJob> newJobs_;
+    std::vector<uint64_t> cancelled_;
+    bool stopping_ = false;
+
+    std::thread thread_;
+};
+
+}  // namespace tern

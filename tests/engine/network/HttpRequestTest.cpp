@@ -1,0 +1,352 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
+#include "engine/base/Retained.h"
+#include "engine/network/HttpClient.h"
+#include "engine/network/HttpRequest.h"
+#include "support/FixtureServer.h"
+#include "support/MainThreadPump.h"
+
+namespace tern {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+const std::string fixtureDirectory = TEST_SOURCE_DIR "/engine/network/fixtures";
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Records every completion call: what it was, for which request and on which thread.
+class RecordingDelegate : public HttpRequestDelegate {
+public:
+    struct Call {
+        std::string kind;
+        std::string url;
+        std::thread::id thread;
+    };
+
+    void requestFinished(HttpRequest* request) override { record("finished", request); }
+    void requestFailed(HttpRequest* request) override { record("failed", request); }
+
+    std::vector<Call> calls;
+    // Runs inside the completion call, after it has been recorded.
+    std::function<void(HttpRequest*)> duringCompletion;
+
+private:
+    void record(const char* kind, HttpRequest* request) {
+        calls.push_back({kind, request->url(), std::this_thread::get_id()});
+        if (duringCompletion) duringCompletion(request);
+    }
+};
+
+class HttpRequestTest : public ::testing::Test {
+protected:
+    void SetUp() override { mainthread::adoptCurrentThread(); }
+    // The default time limit is process-wide; tests that lower it leave it as they found it.
+    void TearDown() override { HttpRequest::setDefaultTimeLimitSeconds(defaultTimeLimit); }
+
+    Retained<HttpRequest> start(const std::string& url, int timeLimitSeconds = 0) {
+        Retained<HttpRequest> request = HttpRequest::create(url, &delegate);
+        if (timeLimitSeconds > 0) request->setTimeLimitSeconds(timeLimitSeconds);
+        request->start();
+        return request;
+    }
+
+    bool runFramesUntilCalls(size_t count) {
+        return support::pumpMainThreadUntil([&] { return delegate.calls.size() >= count; });
+    }
+
+    // Starts a GET and runs frames until its completion call.
+    Retained<HttpRequest> fetch(const std::string& url, int timeLimitSeconds = 0) {
+        const size_t before = delegate.calls.size();
+        Retained<HttpRequest> request = start(url, timeLimitSeconds);
+        EXPECT_TRUE(runFramesUntilCalls(before + 1)) << "no completion for " << url;
+        return request;
+    }
+
+    fs::path scratchDirectory() {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        fs::path directory = fs::path(TEST_BINARY_DIR) / "scratch" / test->name();
+        fs::remove_all(directory);
+        fs::create_directories(directory);
+        return directory;
+    }
+
+    const int defaultTimeLimit = HttpRequest::defaultTimeLimitSeconds();
+    AutoreleasePool pool;
+    support::FixtureServer server{fixtureDirectory};
+    RecordingDelegate delegate;
+};
+
+TEST_F(HttpRequestTest, FinishedAnswerGivesTheBodyAsTextAndAsBytes) {
+    Retained<HttpRequest> file = fetch(server.url("/hello.txt"));
+    EXPECT_EQ(file->state(), HttpRequest::State::Finished);
+    EXPECT_EQ(file->statusCode(), 200);
+    EXPECT_EQ(file->body(), readFile(fixtureDirectory + "/hello.txt"));
+    EXPECT_TRUE(file->errorText().empty());
+
+    const std::string binary("\x01\x00\xff\x00z", 5);
+    server.serve("/binary", binary);
+    Retained<HttpRequest> bytes = fetch(server.url("/binary"));
+    ASSERT_EQ(bytes->bodyLength(), binary.size()) << "zero bytes are part of the body";
+    EXPECT_EQ(std::memcmp(bytes->bodyBytes(), binary.data(), binary.size()), 0);
+    EXPECT_EQ(bytes->body(), binary);
+
+    ASSERT_EQ(delegate.calls.size(), 2u);
+    EXPECT_EQ(delegate.calls[0].kind, "finished");
+    EXPECT_EQ(delegate.calls[1].kind, "finished");
+}
+
+TEST_F(HttpRequestTest, ErrorStatusesAreFinishedWithTheirStatusAndBody) {
+    server.serve("/gone", "no such page", 404);
+    server.serve("/broken", "the server tripped", 500);
+    struct Case {
+        std::string path;
+        long status;
+    } cases[] = {{"/gone", 404}, {"/broken", 500}, {"/not-in-the-directory.txt", 404}};
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Retained<HttpRequest> request = fetch(server.url(c.path));
+        EXPECT_EQ(delegate.calls.back().kind, "finished");
+        EXPECT_EQ(request->state(), HttpRequest::State::Finished);
+        EXPECT_EQ(request->statusCode(), c.status);
+    }
+    EXPECT_EQ(delegate.calls.size(), std::size(cases));
+    EXPECT_EQ(fetch(server.url("/broken"))->body(), "the server tripped");
+}
+
+TEST_F(HttpRequestTest, TransportFailuresAreReportedAsFailed) {
+    // A redirect may not lead out of the web's protocols.
+    server.redirect("/to-local-file", "file:///etc/hostname");
+    const std::string cases[] = {
+        server.refusedUrl("/hello.txt"),
+        "file://" + fixtureDirectory + "/hello.txt",
+        server.url("/to-local-file"),
+        "not a url",
+    };
+    for (const std::string& url : cases) {
+        SCOPED_TRACE(url);
+        Retained<HttpRequest> request = fetch(url);
+        EXPECT_EQ(delegate.calls.back().kind, "failed");
+        EXPECT_EQ(request->state(), HttpRequest::State::Failed);
+        EXPECT_FALSE(request->errorText().empty());
+        EXPECT_TRUE(request->body().empty());
+    }
+}
+
+TEST_F(HttpRequestTest, RedirectsAreFollowed) {
+    server.redirect("/old-place", server.url("/hello.txt"));
+    Retained<HttpRequest> request = fetch(server.url("/old-place"));
+    EXPECT_EQ(request->state(), HttpRequest::State::Finished);
+    EXPECT_EQ(request->statusCode(), 200);
+    EXPECT_EQ(request->body(), readFile(fixtureDirectory + "/hello.txt"));
+}
+
+TEST_F(HttpRequestTest, AnswerHeldBackPastTheTimeLimitFails) {
+    HttpRequest::setDefaultTimeLimitSeconds(1);
+    server.serve("/stalled", "too late");
+    server.delayAnswer("/stalled", 60s);
+
+    Retained<HttpRequest> request = fetch(server.url("/stalled"));
+    EXPECT_EQ(server.requestCount("/stalled"), 1) << "the request reached the server";
+    EXPECT_EQ(request->state(), HttpRequest::State::Failed);
+    EXPECT_FALSE(request->errorText().empty());
+}
+
+TEST_F(HttpRequestTest, BodyThatKeepsArrivingIsNotCutOffByTheTimeLimit) {
+    // 30 chunks a tenth of a second apart: three times the limit in all, never a stall.
+    const std::string body(3000, 'x');
+    server.serve("/slow-but-steady", body);
+    server.trickleBody("/slow-but-steady", 100, 100ms);
+
+    Retained<HttpRequest> request = fetch(server.url("/slow-but-steady"), 1);
+    EXPECT_EQ(request->state(), HttpRequest::State::Finished) << request->errorText();
+    EXPECT_EQ(request->body(), body);
+}
+
+TEST_F(HttpRequestTest, BodyCutShortFails) {
+    server.serve("/cut", std::string(10000, 'c'));
+    server.cutBodyShort("/cut", 4000);
+
+    Retained<HttpRequest> request = fetch(server.url("/cut"));
+    EXPECT_EQ(delegate.calls.back().kind, "failed");
+    EXPECT_EQ(request->state(), HttpRequest::State::Failed);
+    EXPECT_FALSE(request->errorText().empty());
+    EXPECT_TRUE(request->body().empty()) << "no part of a cut body is offered as the answer";
+}
+
+TEST_F(HttpRequestTest, LargeBodyIsSavedToAFileIntact) {
+    std::string body(20 * 1024 * 1024, '\0');
+    std::mt19937 random(7);
+    for (char& byte : body) byte = static_cast<char>(random());
+    server.serve("/large.bin", body);
+    const fs::path directory = scratchDirectory();
+    const fs::path target = directory / "large.bin";
+    std::ofstream(target) << "an older copy";
+
+    Retained<HttpRequest> request = fetch(server.url("/large.bin"));
+    ASSERT_EQ(request->state(), HttpRequest::State::Finished) << request->errorText();
+    ASSERT_EQ(request->bodyLength(), body.size());
+    ASSERT_TRUE(request->saveBodyTo(target.string()));
+
+    EXPECT_TRUE(readFile(target) == body) << "the stored file differs from the body";
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(directory)) left.push_back(entry.path());
+    EXPECT_EQ(left, std::vector<fs::path>{target}) << "no temporary file stays behind";
+}
+
+TEST_F(HttpRequestTest, SavingReportsWhatKeepsItFromWriting) {
+    std::vector<std::string> lines;
+    setLogCapture([&](const std::string& line) { lines.push_back(line); });
+    const fs::path directory = scratchDirectory();
+
+    Retained<HttpRequest> finished = fetch(server.url("/hello.txt"));
+    const fs::path missing = directory / "no-such-directory" / "hello.txt";
+    EXPECT_FALSE(finished->saveBodyTo(missing.string()));
+    EXPECT_FALSE(fs::exists(missing.parent_path()));
+
+    Retained<HttpRequest> failed = fetch(server.refusedUrl("/hello.txt"));
+    const fs::path unfinished = directory / "unfinished.txt";
+    EXPECT_FALSE(failed->saveBodyTo(unfinished.string()));
+    EXPECT_FALSE(fs::exists(unfinished));
+    setLogCapture(nullptr);
+
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find(missing.string()), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("No such file or directory"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("has not finished"), std::string::npos) << lines[1];
+}
+
+TEST_F(HttpRequestTest, CompletionComesOnlyFromTheFrameLoopOnTheMainThread) {
+    Retained<HttpRequest> request = start(server.url("/hello.txt"));
+    // The outcome waits in the main thread's queue once the worker is done with the transfer.
+    ASSERT_TRUE(mainthread::waitForPending(20s));
+    EXPECT_TRUE(delegate.calls.empty()) << "told before the frame loop ran";
+    EXPECT_EQ(request->state(), HttpRequest::State::Running);
+
+    mainthread::runPending();
+    ASSERT_EQ(delegate.calls.size(), 1u);
+    EXPECT_EQ(delegate.calls[0].kind, "finished");
+    EXPECT_EQ(delegate.calls[0].thread, std::this_thread::get_id());
+}
+
+TEST_F(HttpRequestTest, RequestStartedInsideACompletionCallRunsOnTheSameConnection) {
+    server.serve("/second", "two");
+    server.serve("/third", "three");
+    delegate.duringCompletion = [&](HttpRequest* request) {
+        if (request->url() == server.url("/hello.txt")) start(server.url("/second"));
+        if (request->url() == server.url("/second")) start(server.url("/third"));
+    };
+
+    start(server.url("/hello.txt"));
+    ASSERT_TRUE(runFramesUntilCalls(3));
+    ASSERT_EQ(delegate.calls.size(), 3u);
+    EXPECT_EQ(delegate.calls[1].url, server.url("/second"));
+    EXPECT_EQ(delegate.calls[2].url, server.url("/third"));
+    for (const auto& call : delegate.calls) EXPECT_EQ(call.kind, "finished");
+    EXPECT_EQ(server.connectionCount(), 1) << "the connection is reused";
+}
+
+TEST_F(HttpRequestTest, RequestStaysAliveUntilItsCompletionCallHasReturned) {
+    const long aliveBefore = Object::liveCount();
+    HttpRequest::create(server.url("/hello.txt"), &delegate)->start();
+    pool.drain();  // the caller's reference is gone
+    EXPECT_EQ(Object::liveCount(), aliveBefore + 1);
+
+    unsigned referencesDuringCompletion = 0;
+    delegate.duringCompletion = [&](HttpRequest* request) {
+        referencesDuringCompletion = request->referenceCount();
+    };
+    ASSERT_TRUE(runFramesUntilCalls(1));
+    EXPECT_EQ(referencesDuringCompletion, 1u);
+    EXPECT_EQ(Object::liveCount(), aliveBefore) << "released once its completion call returned";
+}
+
+TEST_F(HttpRequestTest, CancelledRequestNeverTellsItsDelegate) {
+    server.serve("/held", "late");
+    server.delayAnswer("/held", 60s);
+    const long aliveBefore = Object::liveCount();
+    HttpRequest* held = HttpRequest::create(server.url("/held"), &delegate);
+    held->start();
+    ASSERT_TRUE(server.waitForRequests("/held", 1, 20s));
+    held->cancel();
+    EXPECT_EQ(held->state(), HttpRequest::State::Cancelled);
+    EXPECT_EQ(HttpClient::shared().runningCount(), 0u);
+    pool.drain();
+    EXPECT_EQ(Object::liveCount(), aliveBefore) << "a cancelled request lets go of itself";
+
+    fetch(server.url("/hello.txt"));
+    ASSERT_EQ(delegate.calls.size(), 1u);
+    EXPECT_EQ(delegate.calls[0].url, server.url("/hello.txt"));
+}
+
+TEST_F(HttpRequestTest, ShutdownCancelsRunningRequestsAndDropsUndeliveredOutcomes) {
+    server.serve("/held", "late");
+    server.delayAnswer("/held", 60s);
+    Retained<HttpRequest> held = start(server.url("/held"));
+    Retained<HttpRequest> done = start(server.url("/hello.txt"));
+    ASSERT_TRUE(server.waitForRequests("/held", 1, 20s));
+    ASSERT_TRUE(mainthread::waitForPending(20s)) << "the quick request's outcome is on its way";
+
+    HttpClient::shared().shutdown();
+    EXPECT_EQ(HttpClient::shared().runningCount(), 0u);
+    EXPECT_EQ(held->state(), HttpRequest::State::Cancelled);
+    EXPECT_EQ(done->state(), HttpRequest::State::Cancelled);
+    mainthread::runPending();
+    EXPECT_TRUE(delegate.calls.empty()) << "no delegate hears of a request after shutdown";
+
+    Retained<HttpRequest> later = fetch(server.url("/hello.txt"));
+    EXPECT_EQ(later->state(), HttpRequest::State::Finished) << "a new request starts the worker";
+    EXPECT_EQ(delegate.calls.size(), 1u);
+}
+
+TEST(HttpRequestSettings, TimeLimitDefaultsToTwentySecondsAndCanBeLowered) {
+    AutoreleasePool pool;
+    EXPECT_EQ(HttpRequest::defaultTimeLimitSeconds(), 20);
+    HttpRequest* before = HttpRequest::create("http://127.0.0.1/", nullptr);
+    EXPECT_EQ(before->timeLimitSeconds(), 20);
+
+    HttpRequest::setDefaultTimeLimitSeconds(3);
+    EXPECT_EQ(HttpRequest::create("http://127.0.0.1/", nullptr)->timeLimitSeconds(), 3);
+    EXPECT_EQ(before->timeLimitSeconds(), 20) << "a request keeps the limit it was made with";
+
+    before->setTimeLimitSeconds(0);
+    EXPECT_EQ(before->timeLimitSeconds(), 1) << "zero would mean no limit at all";
+    HttpRequest::setDefaultTimeLimitSeconds(20);
+}
+
+TEST(HttpRequestExit, RunningRequestsAreCancelledCleanlyWhenTheProcessExits) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            mainthread::adoptCurrentThread();
+            auto* server = new support::FixtureServer();  // still answering while the process ends
+            server->serve("/held", "late");
+            server->delayAnswer("/held", 60s);
+            RecordingDelegate delegate;
+            HttpRequest::create(server->url("/held"), &delegate)->start();
+            server->waitForRequests("/held", 1, 20s);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace tern

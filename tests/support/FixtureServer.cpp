@@ -1,0 +1,210 @@
+#include "support/FixtureServer.h"
+
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+namespace support {
+
+namespace {
+
+constexpr char host[] = "127.0.0.1";
+// Enough requests per connection for every test and benchmark to run on one connection.
+constexpr size_t requestsPerConnection = 100000;
+constexpr auto startLimit = std::chrono::seconds(10);
+
+int localPort(int socket) {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    if (getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) return -1;
+    if (address.sin_family != AF_INET) return -1;
+    return ntohs(address.sin_port);
+}
+
+}  // namespace
+
+FixtureServer::FixtureServer(const std::string& directory)
+    : server_(std::make_unique<httplib::Server>()) {
+    // Bound but never listening: connections to this port are refused, and no one else can take it
+    // while the fixture lives.
+    refusingSocket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = 0;
+    inet_pton(AF_INET, host, &address.sin_addr);
+    if (refusingSocket_ < 0 ||
+        ::bind(refusingSocket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        throw std::runtime_error("FixtureServer: cannot reserve a port to refuse");
+    }
+    refusingPort_ = localPort(refusingSocket_);
+
+    if (!directory.empty() && !server_->set_mount_point("/", directory)) {
+        throw std::runtime_error("FixtureServer: no directory " + directory);
+    }
+    server_->set_keep_alive_max_count(requestsPerConnection);
+    server_->set_pre_routing_handler(
+        [this](const httplib::Request& request, httplib::Response& response) {
+            Route answer;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                ++requestCounts_[request.path];
+                clientPorts_.insert(request.remote_port);
+                auto found = routes_.find(request.path);
+                if (found != routes_.end()) answer = found->second;
+            }
+            changed_.notify_all();
+            if (answer.delay.count() > 0 && !pause(answer.delay)) {
+                response.status = 503;
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            if (!answer.hasAnswer) return httplib::Server::HandlerResponse::Unhandled;
+
+            response.status = answer.status;
+            if (!answer.location.empty()) response.set_header("Location", answer.location);
+            auto body = std::make_shared<std::string>(std::move(answer.body));
+            if (answer.cut) {
+                const size_t sent = std::min(answer.cutAt, body->size());
+                response.set_content_provider(
+                    body->size(), answer.contentType,
+                    [body, sent](size_t, size_t, httplib::DataSink& sink) {
+                        sink.write(body->data(), sent);
+                        return false;  // closes the connection with the body unfinished
+                    });
+            } else if (answer.chunkSize > 0) {
+                const size_t chunk = answer.chunkSize;
+                const auto interval = answer.chunkInterval;
+                response.set_content_provider(
+                    body->size(), answer.contentType,
+                    [this, body, chunk, interval](size_t offset, size_t, httplib::DataSink& sink) {
+                        if (offset > 0 && !pause(interval)) return false;
+                        return sink.write(body->data() + offset,
+                                          std::min(chunk, body->size() - offset));
+                    });
+            } else {
+                response.set_content(*body, answer.contentType.c_str());
+            }
+            return httplib::Server::HandlerResponse::Handled;
+        });
+
+    port_ = server_->bind_to_any_port(host);
+    if (port_ <= 0) throw std::runtime_error("FixtureServer: cannot bind to a free port");
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // The socket already accepts connections; stop() needs the loop itself to be running.
+    const auto deadline = std::chrono::steady_clock::now() + startLimit;
+    while (!server_->is_running() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+FixtureServer::~FixtureServer() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    server_->stop();
+    shutDownClientConnections();
+    thread_.join();
+    ::close(refusingSocket_);
+}
+
+std::string FixtureServer::url(const std::string& path) const {
+    return "http://" + std::string(host) + ":" + std::to_string(port_) + path;
+}
+
+std::string FixtureServer::refusedUrl(const std::string& path) const {
+    return "http://" + std::string(host) + ":" + std::to_string(refusingPort_) + path;
+}
+
+void FixtureServer::serve(const std::string& path, std::string body, int status,
+                          std::string contentType) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Route& answer = routes_[path];
+    answer.hasAnswer = true;
+    answer.status = status;
+    answer.body = std::move(body);
+    answer.contentType = std::move(contentType);
+}
+
+void FixtureServer::redirect(const std::string& path, std::string location) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Route& answer = routes_[path];
+    answer.hasAnswer = true;
+    answer.status = 302;
+    answer.contentType = "text/plain";
+    answer.location = std::move(location);
+}
+
+void FixtureServer::delayAnswer(const std::string& path, std::chrono::milliseconds delay) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    routes_[path].delay = delay;
+}
+
+void FixtureServer::cutBodyShort(const std::string& path, size_t bytesSent) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Route& answer = routes_[path];
+    answer.cut = true;
+    answer.cutAt = bytesSent;
+}
+
+void FixtureServer::trickleBody(const std::string& path, size_t chunkSize,
+                                std::chrono::milliseconds interval) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Route& answer = routes_[path];
+    answer.chunkSize = chunkSize;
+    answer.chunkInterval = interval;
+}
+
+int FixtureServer::requestCount(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = requestCounts_.find(path);
+    return found == requestCounts_.end() ? 0 : found->second;
+}
+
+int FixtureServer::connectionCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(clientPorts_.size());
+}
+
+bool FixtureServer::waitForRequests(const std::string& path, int count,
+                                    std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] {
+        auto found = requestCounts_.find(path);
+        return found != requestCounts_.end() && found->second >= count;
+    });
+}
+
+bool FixtureServer::pause(std::chrono::milliseconds duration) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return !changed_.wait_for(lock, duration, [this] { return stopping_; });
+}
+
+// A connection the client keeps open for reuse holds one of the server's threads until the
+// client lets go or the keep-alive time runs out, and stopping the server waits for that thread.
+// Shutting down our end of every accepted connection frees those threads at once.
+void FixtureServer::shutDownClientConnections() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        int descriptor = -1;
+        try {
+            descriptor = std::stoi(entry.path().filename().string());
+        } catch (const std::exception&) {
+            continue;
+        }
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        if (localPort(descriptor) == port_ &&
+            getpeername(descriptor, reinterpret_cast<sockaddr*>(&peer), &length) == 0) {
+            ::shutdown(descriptor, SHUT_RDWR);
+        }
+    }
+}
+
+}  // namespace support

@@ -1,0 +1,87 @@
+// An HTTP server on 127.0.0.1 (free port) for tests, running in its own thread: it serves a
+// directory and programmed answers, injects faults per path and counts what it is asked.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+namespace support {
+
+class FixtureServer {
+public:
+    // Serves the files under `directory` (nothing when it is empty) at their relative paths.
+    explicit FixtureServer(const std::string& directory = {});
+    // Stops in bounded time, also while answers are delayed or clients hold connections open.
+    ~FixtureServer();
+    FixtureServer(const FixtureServer&) = delete;
+    FixtureServer& operator=(const FixtureServer&) = delete;
+
+    int port() const { return port_; }
+    // "http://127.0.0.1:<port>" followed by `path`.
+    std::string url(const std::string& path) const;
+    // A URL on 127.0.0.1 where nothing listens, so connecting is refused.
+    std::string refusedUrl(const std::string& path) const;
+
+    // Programmed answers and faults, by exact path (without the query). A path without a programmed
+    // answer falls through to the directory (404 when the file is not there).
+    void serve(const std::string& path, std::string body, int status = 200,
+               std::string contentType = "application/octet-stream");
+    // Answers with a 302 that sends the client to `location`.
+    void redirect(const std::string& path, std::string location);
+    // Holds back the answer for `delay` after the request arrives.
+    void delayAnswer(const std::string& path, std::chrono::milliseconds delay);
+    // Announces the whole programmed body in Content-Length, sends `bytesSent` of it and closes.
+    void cutBodyShort(const std::string& path, size_t bytesSent);
+    // Sends the programmed body `chunkSize` bytes at a time, `interval` apart.
+    void trickleBody(const std::string& path, size_t chunkSize, std::chrono::milliseconds interval);
+
+    int requestCount(const std::string& path) const;
+    // Client connections that have sent at least one request.
+    int connectionCount() const;
+    // Blocks until `path` has been asked for `count` times in all; false when `timeout` passes.
+    bool waitForRequests(const std::string& path, int count, std::chrono::milliseconds timeout);
+
+private:
+    struct Route {
+        bool hasAnswer = false;
+        int status = 200;
+        std::string body;
+        std::string contentType;
+        std::string location;
+        std::chrono::milliseconds delay{0};
+        size_t cutAt = 0;
+        bool cut = false;
+        size_t chunkSize = 0;
+        std::chrono::milliseconds chunkInterval{0};
+    };
+
+    // Waits for `duration` unless the server stops first; false when it stops.
+    bool pause(std::chrono::milliseconds duration);
+    void shutDownClientConnections();
+
+    std::unique_ptr<httplib::Server> server_;
+    int port_ = 0;
+    int refusingSocket_ = -1;
+    int refusingPort_ = 0;
+    std::thread thread_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::map<std::string, Route> routes_;
+    std::map<std::string, int> requestCounts_;
+    std::set<int> clientPorts_;
+    bool stopping_ = false;
+};
+
+}  // namespace support
