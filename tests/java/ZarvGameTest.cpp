@@ -7,6 +7,7 @@
 
 #include "engine/jni/Jni.h"
 #include "support/EmbeddedJvm.h"
+#include "support/ScratchDirectory.h"
 
 namespace tern {
 namespace {
@@ -20,11 +21,7 @@ constexpr const char* kStringResult = "()Ljava/lang/String;";
 class ShippedActivity : public ::testing::Test {
   protected:
     void SetUp() override {
-        env_ = test::startJvm(test::ActivityBuild::Shipped);
-        scratch_ = fs::path(TEST_BINARY_DIR) / "ShippedActivity" /
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(scratch_);
-        fs::create_directories(scratch_);
+        env_ = testing_support::startJvm(testing_support::ActivityBuild::Shipped);
     }
 
     // Creates the activity that runs from now on, as the launcher does.
@@ -125,7 +122,8 @@ class ShippedActivity : public ::testing::Test {
     }
 
     JNIEnv* env_ = nullptr;
-    fs::path scratch_;
+    testing_support::ScratchDirectory scratchDirectory_;
+    const fs::path scratch_ = fs::path(scratchDirectory_.path()).parent_path();
 };
 
 TEST_F(ShippedActivity, AnswersNothingBeforeTheActivityRuns) {

@@ -6,9 +6,9 @@
 
 #include "engine/jni/Jni.h"
 
-namespace tern {
+namespace testing_support {
 
-namespace test {
+namespace jni = tern::jni;
 
 namespace {
 
@@ -125,6 +125,4 @@ void setFailing(const std::string& name) {
 
 }  // namespace activity
 
-}  // namespace test
-
-}  // namespace tern
+}  // namespace testing_support

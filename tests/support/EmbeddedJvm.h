@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace tern {
-
-namespace test {
+namespace testing_support {
 
 // Which activity class the classpath puts first: the test build that records its calls, or the
 // one the launcher ships.
@@ -36,6 +34,4 @@ void setFailing(const std::string& method);
 
 }  // namespace activity
 
-}  // namespace test
-
-}  // namespace tern
+}  // namespace testing_support

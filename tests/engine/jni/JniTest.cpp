@@ -13,7 +13,7 @@ constexpr const char* kProbeSlashed = "com/zarv/test/JniProbe";
 
 class Jni : public ::testing::Test {
   protected:
-    void SetUp() override { env_ = test::startJvm(); }
+    void SetUp() override { env_ = testing_support::startJvm(); }
 
     jni::LocalRef<jobject> newProbe(const char* name) {
         auto constructor =

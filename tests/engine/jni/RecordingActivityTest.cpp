@@ -22,8 +22,8 @@ jni::LocalRef<jobject> activityInstance() {
 }
 
 TEST(RecordingActivity, RecordsCallsAndGivesTheAnswersSet) {
-    JNIEnv* env = test::startJvm();
-    test::activity::setAnswer("getDeviceID", "device-\xF0\x9F\x98\x80");
+    JNIEnv* env = testing_support::startJvm();
+    testing_support::activity::setAnswer("getDeviceID", "device-\xF0\x9F\x98\x80");
 
     auto getDeviceID = jni::findStaticMethod(kActivity, "getDeviceID", "()Ljava/lang/String;");
     ASSERT_TRUE(getDeviceID);
@@ -41,25 +41,25 @@ TEST(RecordingActivity, RecordsCallsAndGivesTheAnswersSet) {
     env->CallVoidMethod(activity.get(), openWebView->methodID, url.get(), 10, -20, 300, 400);
     EXPECT_FALSE(jni::clearException(env));
 
-    EXPECT_EQ(test::activity::calls(),
+    EXPECT_EQ(testing_support::activity::calls(),
               (std::vector<std::string>{"getDeviceID()", "getInstance()",
                                         "openWebView(\"http://127.0.0.1/caf\xC3\xA9\", 10, -20, "
                                         "300, 400)"}));
-    test::activity::reset();
-    EXPECT_TRUE(test::activity::calls().empty());
+    testing_support::activity::reset();
+    EXPECT_TRUE(testing_support::activity::calls().empty());
 }
 
 TEST(RecordingActivity, CanHideTheInstanceAndMakeMethodsThrow) {
-    JNIEnv* env = test::startJvm();
-    test::activity::setInstanceAvailable(false);
+    JNIEnv* env = testing_support::startJvm();
+    testing_support::activity::setInstanceAvailable(false);
     EXPECT_FALSE(activityInstance());
 
-    test::activity::setFailing("accountLogin");
+    testing_support::activity::setFailing("accountLogin");
     auto login = jni::findStaticMethod(kActivity, "accountLogin", "()V");
     ASSERT_TRUE(login);
     env->CallStaticVoidMethod(login->classID(), login->methodID);
     EXPECT_TRUE(jni::clearException(env));
-    EXPECT_EQ(test::activity::calls(),
+    EXPECT_EQ(testing_support::activity::calls(),
               (std::vector<std::string>{"getInstance()", "accountLogin()"}));
 }
 
