@@ -1,0 +1,31 @@
+#include "engine/core/Application.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
+#include "engine/core/CoreTexts.h"
+
+namespace tern {
+
+namespace {
+Application* sharedApplication = nullptr;
+}
+
+Application* Application::shared() {
+    return sharedApplication;
+}
+
+Application::Application() {
+    if (sharedApplication) log("%s", texts::kSecondApplication);
+    sharedApplication = this;
+}
+
+Application::~Application() {
+    if (sharedApplication == this) sharedApplication = nullptr;
+}
+
+bool Application::run() {
+    mainthread::adoptCurrentThread();
+    return applicationDidFinishLaunching();
+}
+
+}  // namespace tern

@@ -1,0 +1,108 @@
+#include "engine/core/Director.h"
+
+#include "engine/actions/ActionManager.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
+#include "engine/core/CoreTexts.h"
+#include "engine/core/GLView.h"
+#include "engine/core/Scheduler.h"
+#include "engine/input/KeypadDispatcher.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/nodes/Scene.h"
+
+namespace tern {
+
+Director* Director::shared() {
+    static Director* director = new Director();  // lives until the process ends
+    return director;
+}
+
+Director::Director()
+    : scheduler_(std::make_unique<Scheduler>()),
+      actionManager_(std::make_unique<ActionManager>()),
+      touchDispatcher_(std::make_unique<TouchDispatcher>()),
+      keypadDispatcher_(std::make_unique<KeypadDispatcher>()) {}
+
+Director::~Director() = default;
+
+void Director::setGLView(GLView* view) {
+    view_ = view;
+}
+
+Size Director::winSize() const {
+    return view_ ? view_->designResolutionSize() : Size();
+}
+
+Size Director::visibleSize() const {
+    return view_ ? view_->visibleSize() : Size();
+}
+
+Point Director::visibleOrigin() const {
+    return view_ ? view_->visibleOrigin() : Point();
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) return;
+    if (runningScene_) {
+        log("%s", texts::kRunWithSceneTwice);
+        replaceScene(scene);
+        return;
+    }
+    runningScene_ = scene;
+    scene->onEnter();
+    scene->onEnterTransitionDidFinish();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    if (!runningScene_) {
+        runWithScene(scene);
+        return;
+    }
+    nextScene_ = scene;
+}
+
+void Director::pause() {
+    paused_ = true;
+}
+
+void Director::resume() {
+    paused_ = false;
+}
+
+void Director::mainLoop(float dt) {
+    if (!animating_ || sceneShutDown_) return;
+    mainthread::runPending();
+    if (!paused_) {
+        scheduler_->update(dt);
+        actionManager_->update(dt);
+    }
+    if (runningScene_) runningScene_->visit();
+    if (nextScene_) swapScenes();
+    if (endRequested_) shutDownScene();
+    ++frameCount_;
+    AutoreleasePool::current().drain();
+}
+
+void Director::swapScenes() {
+    Retained<Scene> incoming = std::move(nextScene_);
+    Retained<Scene> outgoing = std::move(runningScene_);
+    outgoing->onExit();
+    outgoing->cleanup();
+    outgoing.reset();
+    runningScene_ = incoming;
+    incoming->onEnter();
+    incoming->onEnterTransitionDidFinish();
+}
+
+void Director::shutDownScene() {
+    sceneShutDown_ = true;
+    nextScene_.reset();
+    if (Retained<Scene> scene = std::move(runningScene_)) {
+        scene->onExit();
+        scene->cleanup();
+    }
+}
+
+}  // namespace tern

@@ -1,0 +1,98 @@
+// The director: owns the running scene and the per-frame services, and runs one frame at a time.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Retained.h"
+
+namespace tern {
+
+class ActionManager;
+class GLView;
+class KeypadDispatcher;
+class Scene;
+class Scheduler;
+class TouchDispatcher;
+
+class Director {
+  public:
+    static Director* shared();
+
+    Director();
+    ~Director();
+    Director(const Director&) = delete;
+    Director& operator=(const Director&) = delete;
+
+    void setGLView(GLView* view);
+    GLView* glView() const { return view_; }
+
+    // The design size once a view with a design resolution is attached (zero without a view).
+    Size winSize() const;
+    Size visibleSize() const;
+    Point visibleOrigin() const;
+
+    double animationInterval() const { return animationInterval_; }
+    void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
+    float contentScaleFactor() const { return contentScaleFactor_; }
+    void setContentScaleFactor(float factor) { contentScaleFactor_ = factor; }
+
+    // With no running scene the scene enters at once; otherwise it replaces the running one.
+    void runWithScene(Scene* scene);
+    // The swap happens at the end of the current frame: the running scene exits and is cleaned
+    // up, then the new one enters. A later call in the same frame wins.
+    void replaceScene(Scene* scene);
+    Scene* runningScene() const { return runningScene_.get(); }
+    Scene* nextScene() const { return nextScene_.get(); }
+
+    // While paused, timers and actions do not advance; the scene is still drawn.
+    void pause();
+    void resume();
+    bool isPaused() const { return paused_; }
+
+    // While the animation is stopped, frames do nothing.
+    void startAnimation() { animating_ = true; }
+    void stopAnimation() { animating_ = false; }
+    bool isAnimating() const { return animating_; }
+
+    // Restores the default drawing state (after a context loss); counted, as there is no GL.
+    void setGLDefaultValues() { ++glDefaultValuesCount_; }
+    unsigned glDefaultValuesCount() const { return glDefaultValuesCount_; }
+
+    // One frame of dt seconds: main-thread tasks, timers, actions, drawing, the scene swap and the
+    // autorelease pool.
+    void mainLoop(float dt);
+    uint64_t frameCount() const { return frameCount_; }
+
+    // Asks the host to quit. The running scene exits at the end of the frame.
+    void end() { endRequested_ = true; }
+    bool exitRequested() const { return endRequested_; }
+
+    Scheduler* scheduler() const { return scheduler_.get(); }
+    ActionManager* actionManager() const { return actionManager_.get(); }
+    TouchDispatcher* touchDispatcher() const { return touchDispatcher_.get(); }
+    KeypadDispatcher* keypadDispatcher() const { return keypadDispatcher_.get(); }
+
+  private:
+    void swapScenes();
+    void shutDownScene();
+
+    GLView* view_ = nullptr;
+    double animationInterval_ = 1.0 / 60;
+    float contentScaleFactor_ = 1;
+    Retained<Scene> runningScene_;
+    Retained<Scene> nextScene_;
+    bool paused_ = false;
+    bool animating_ = true;
+    bool endRequested_ = false;
+    bool sceneShutDown_ = false;
+    unsigned glDefaultValuesCount_ = 0;
+    uint64_t frameCount_ = 0;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actionManager_;
+    std::unique_ptr<TouchDispatcher> touchDispatcher_;
+    std::unique_ptr<KeypadDispatcher> keypadDispatcher_;
+};
+
+}  // namespace tern

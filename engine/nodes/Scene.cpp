@@ -1,0 +1,27 @@
+#include "engine/nodes/Scene.h"
+
+#include "engine/core/Director.h"
+
+namespace tern {
+
+Scene* Scene::create() {
+    auto* scene = new Scene();
+    if (!scene->init()) {
+        scene->release();
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+Scene::Scene() {
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint(Point(0.5f, 0.5f));
+}
+
+bool Scene::init() {
+    setContentSize(Director::shared()->winSize());
+    return true;
+}
+
+}  // namespace tern

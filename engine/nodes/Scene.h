@@ -1,0 +1,16 @@
+// The root of what the director shows: as large as the window, centred on it.
+#pragma once
+
+#include "engine/nodes/Node.h"
+
+namespace tern {
+
+class Scene : public Node {
+  public:
+    static Scene* create();  // autoreleased
+
+    Scene();
+    bool init() override;
+};
+
+}  // namespace tern

@@ -1,0 +1,23 @@
+// Boots the engine's director on the shared headless view the way a game's launch does, and runs
+// frames with a fixed dt.
+#pragma once
+
+#include "engine/core/Director.h"
+#include "engine/core/GLView.h"
+
+namespace tern::testing {
+
+// A portrait frame with the 320-wide design resolution (no border).
+inline void bootDirector(float frameWidth = 640, float frameHeight = 1136) {
+    GLView* view = GLView::shared();
+    view->setFrameSize(frameWidth, frameHeight);
+    Director::shared()->setGLView(view);
+    view->setDesignResolutionSize(320, frameHeight * 320.0f / frameWidth,
+                                  ResolutionPolicy::NoBorder);
+}
+
+inline void runFrames(int count, float dt = 1.0f / 60) {
+    for (int i = 0; i < count; ++i) Director::shared()->mainLoop(dt);
+}
+
+}  // namespace tern::testing
