@@ -49,7 +49,11 @@ T* add(Dictionary* dictionary, const std::string& key, T* value) {
 
 class PropertyListTest : public ::testing::Test {
   protected:
-    void SetUp() override { FileUtils::shared()->setResourceRoot(scratch.path()); }
+    void SetUp() override {
+        FileUtils::shared()->setResourceRoot(scratch.path());
+        FileUtils::shared()->setSearchPaths({""});
+        FileUtils::shared()->setFileCheck(nullptr);
+    }
 
     AutoreleasePool pool;
     ScratchDirectory scratch;

@@ -33,6 +33,7 @@ class FileUtilsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         files->setResourceRoot(packaged.path());
+        files->setSearchPaths({""});
         check->phonePath = writable.path();
         files->setWritablePath(writable.path());
     }

@@ -19,6 +19,7 @@ class TextureCacheTest : public ::testing::Test {
     void SetUp() override {
         FileUtils::shared()->setResourceRoot(kFixtures);
         FileUtils::shared()->setSearchPaths({"", scratch.path()});
+        FileUtils::shared()->setFileCheck(nullptr);
     }
     void TearDown() override {
         cache->removeAllTextures();
