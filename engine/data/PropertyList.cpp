@@ -131,14 +131,14 @@ class Reader {
         std::string_view kind = node.name();
         if (kind == "dict") return dictionary(node, depth);
         if (kind == "array") return array(node, depth);
-        if (kind == "string") return string(node, text(node));
-        if (kind == "date") return string(node, trimmed(text(node)));
+        if (kind == "string") return scalar(text(node));
+        if (kind == "date") return scalar(trimmed(text(node)));
         if (kind == "data") {
             std::string packed;
             for (char c : text(node)) {
                 if (!isSpace(c)) packed += c;
             }
-            return string(node, packed);
+            return scalar(packed);
         }
         if (kind == "integer" || kind == "real") {
             std::string number = trimmed(text(node));
@@ -147,16 +147,16 @@ class Reader {
                 return fail(node,
                             format(plisttexts::kNotANumber, node.name(), excerpt(number).c_str()));
             }
-            return string(node, number);
+            return scalar(number);
         }
         if (kind == "true" || kind == "false") {
             if (!isBlank(text(node))) return fail(node, format(plisttexts::kNotEmpty, node.name()));
-            return string(node, kind == "true" ? "1" : "0");
+            return scalar(kind == "true" ? "1" : "0");
         }
         return fail(node, format(plisttexts::kUnknownElement, node.name()));
     }
 
-    Retained<Object> string(pugi::xml_node node, std::string text) {
+    Retained<Object> scalar(std::string text) {
         if (!fault_.empty()) return {};
         return Retained<Object>::adopt(new String(std::move(text)));
     }
