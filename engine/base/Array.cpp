@@ -10,15 +10,21 @@ Array* Array::create() {
     return array;
 }
 
-Array::~Array() { removeAll(); }
+Array::~Array() {
+    removeAll();
+}
 
 Object* Array::objectAt(size_t index) const {
     return index < elements_.size() ? elements_[index] : nullptr;
 }
 
-Object* Array::lastObject() const { return elements_.empty() ? nullptr : elements_.back(); }
+Object* Array::lastObject() const {
+    return elements_.empty() ? nullptr : elements_.back();
+}
 
-bool Array::contains(const Object* object) const { return indexOf(object) >= 0; }
+bool Array::contains(const Object* object) const {
+    return indexOf(object) >= 0;
+}
 
 long Array::indexOf(const Object* object) const {
     auto found = std::find(elements_.begin(), elements_.end(), object);

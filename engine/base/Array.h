@@ -9,7 +9,7 @@
 namespace tern {
 
 class Array : public Object {
-public:
+  public:
     static Array* create();  // autoreleased
 
     Array() = default;
@@ -34,7 +34,7 @@ public:
     std::vector<Object*>::const_iterator begin() const { return elements_.begin(); }
     std::vector<Object*>::const_iterator end() const { return elements_.end(); }
 
-private:
+  private:
     std::vector<Object*> elements_;
 };
 

@@ -24,7 +24,9 @@ AutoreleasePool& AutoreleasePool::current() {
     return *poolStack().back();
 }
 
-AutoreleasePool::AutoreleasePool(ProcessPoolTag) { poolStack().push_back(this); }
+AutoreleasePool::AutoreleasePool(ProcessPoolTag) {
+    poolStack().push_back(this);
+}
 
 AutoreleasePool::AutoreleasePool() {
     ensureProcessPool();
@@ -37,7 +39,9 @@ AutoreleasePool::~AutoreleasePool() {
     stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
 }
 
-void AutoreleasePool::add(Object* object) { objects_.push_back(object); }
+void AutoreleasePool::add(Object* object) {
+    objects_.push_back(object);
+}
 
 void AutoreleasePool::drain() {
     std::vector<Object*> draining;

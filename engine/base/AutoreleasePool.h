@@ -9,11 +9,11 @@ namespace tern {
 class Object;
 
 class AutoreleasePool {
-public:
+  public:
     // The pool in use; a stack of pools lets a caller scope its own.
     static AutoreleasePool& current();
 
-    AutoreleasePool();  // pushes itself as current
+    AutoreleasePool();   // pushes itself as current
     ~AutoreleasePool();  // drains and pops
     AutoreleasePool(const AutoreleasePool&) = delete;
     AutoreleasePool& operator=(const AutoreleasePool&) = delete;
@@ -24,7 +24,7 @@ public:
     bool contains(const Object* object) const;
     size_t size() const { return objects_.size(); }
 
-private:
+  private:
     struct ProcessPoolTag {};
     explicit AutoreleasePool(ProcessPoolTag);
     static void ensureProcessPool();

@@ -12,7 +12,9 @@ Dictionary* Dictionary::create() {
     return dictionary;
 }
 
-Dictionary::~Dictionary() { removeAll(); }
+Dictionary::~Dictionary() {
+    removeAll();
+}
 
 Object* Dictionary::find(const std::string& key, KeyKind kind) const {
     if (kind != keyKind_) return nullptr;
@@ -20,7 +22,9 @@ Object* Dictionary::find(const std::string& key, KeyKind kind) const {
     return found == positions_.end() ? nullptr : entries_[found->second].value;
 }
 
-Object* Dictionary::objectForKey(const std::string& key) const { return find(key, KeyKind::Text); }
+Object* Dictionary::objectForKey(const std::string& key) const {
+    return find(key, KeyKind::Text);
+}
 
 Object* Dictionary::objectForKey(long key) const {
     return find(std::to_string(key), KeyKind::Integer);
@@ -66,9 +70,13 @@ void Dictionary::erase(const std::string& key, KeyKind kind) {
     removed->release();
 }
 
-void Dictionary::removeObjectForKey(const std::string& key) { erase(key, KeyKind::Text); }
+void Dictionary::removeObjectForKey(const std::string& key) {
+    erase(key, KeyKind::Text);
+}
 
-void Dictionary::removeObjectForKey(long key) { erase(std::to_string(key), KeyKind::Integer); }
+void Dictionary::removeObjectForKey(long key) {
+    erase(std::to_string(key), KeyKind::Integer);
+}
 
 void Dictionary::removeAll() {
     std::vector<Entry> removed;

@@ -14,7 +14,7 @@ namespace tern {
 class String;
 
 class Dictionary : public Object {
-public:
+  public:
     enum class KeyKind { None, Text, Integer };
 
     static Dictionary* create();  // autoreleased
@@ -47,7 +47,7 @@ public:
     };
     const std::vector<Entry>& entries() const { return entries_; }
 
-private:
+  private:
     Object* find(const std::string& key, KeyKind kind) const;
     void store(Object* value, std::string key, KeyKind kind);
     void erase(const std::string& key, KeyKind kind);

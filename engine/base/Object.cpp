@@ -12,7 +12,9 @@ long liveObjects = 0;
 ObjectLifetimeObserver* lifetimeObserver = nullptr;
 }  // namespace
 
-Object::Object() : uniqueId_(nextUniqueId++) { ++liveObjects; }
+Object::Object() : uniqueId_(nextUniqueId++) {
+    ++liveObjects;
+}
 
 Object::~Object() {
     --liveObjects;
@@ -34,8 +36,12 @@ Object* Object::autorelease() {
     return this;
 }
 
-void Object::setLifetimeObserver(ObjectLifetimeObserver* observer) { lifetimeObserver = observer; }
+void Object::setLifetimeObserver(ObjectLifetimeObserver* observer) {
+    lifetimeObserver = observer;
+}
 
-long Object::liveCount() { return liveObjects; }
+long Object::liveCount() {
+    return liveObjects;
+}
 
 }  // namespace tern

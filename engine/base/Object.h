@@ -9,13 +9,13 @@ class Object;
 
 // Told when any object is destroyed, so a script engine can forget its script value.
 class ObjectLifetimeObserver {
-public:
+  public:
     virtual ~ObjectLifetimeObserver() = default;
     virtual void objectDestroyed(Object* object) = 0;
 };
 
 class Object {
-public:
+  public:
     Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -38,7 +38,7 @@ public:
     // Number of engine objects alive in the process; used by tests to find leaks and early deaths.
     static long liveCount();
 
-private:
+  private:
     unsigned referenceCount_ = 1;
     uint32_t uniqueId_;
     int scriptReference_ = 0;

@@ -7,7 +7,7 @@ namespace tern {
 
 template <typename T>
 class Retained {
-public:
+  public:
     Retained() = default;
     Retained(T* object) : object_(object) {  // NOLINT: implicit on purpose, like a raw pointer
         if (object_) object_->retain();
@@ -38,7 +38,7 @@ public:
     explicit operator bool() const { return object_ != nullptr; }
     operator T*() const { return object_; }  // NOLINT: reads like the raw pointer it wraps
 
-private:
+  private:
     T* object_ = nullptr;
 };
 

@@ -1,7 +1,8 @@
 #include "engine/base/String.h"
 
-#include <cstdlib>
 #include <strings.h>
+
+#include <cstdlib>
 
 namespace tern {
 
@@ -11,12 +12,17 @@ String* String::create(std::string text) {
     return object;
 }
 
-int String::intValue() const { return std::atoi(text_.c_str()); }
+int String::intValue() const {
+    return std::atoi(text_.c_str());
+}
 
-double String::doubleValue() const { return std::atof(text_.c_str()); }
+double String::doubleValue() const {
+    return std::atof(text_.c_str());
+}
 
 bool String::boolValue() const {
-    if (strcasecmp(text_.c_str(), "true") == 0 || strcasecmp(text_.c_str(), "yes") == 0) return true;
+    if (strcasecmp(text_.c_str(), "true") == 0 || strcasecmp(text_.c_str(), "yes") == 0)
+        return true;
     return doubleValue() != 0.0;
 }
 

@@ -8,7 +8,7 @@
 namespace tern {
 
 class String : public Object {
-public:
+  public:
     static String* create(std::string text);  // autoreleased
 
     explicit String(std::string text) : text_(std::move(text)) {}
@@ -22,7 +22,7 @@ public:
     double doubleValue() const;
     bool boolValue() const;  // "true", "yes" or a non-zero number
 
-private:
+  private:
     std::string text_;
 };
 

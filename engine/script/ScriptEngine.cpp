@@ -6,8 +6,12 @@ namespace {
 ScriptEngine* installedEngine = nullptr;
 }
 
-ScriptEngine* scriptEngine() { return installedEngine; }
+ScriptEngine* scriptEngine() {
+    return installedEngine;
+}
 
-void setScriptEngine(ScriptEngine* engine) { installedEngine = engine; }
+void setScriptEngine(ScriptEngine* engine) {
+    installedEngine = engine;
+}
 
 }  // namespace tern

@@ -19,7 +19,7 @@ struct ScriptObjectArg {
 using ScriptArg = std::variant<std::monostate, bool, int, double, std::string, ScriptObjectArg>;
 
 class ScriptEngine {
-public:
+  public:
     virtual ~ScriptEngine() = default;
     // Calls the script function held under the handler reference in protected mode and returns its
     // first result as an integer (0 when it returns none or fails).

@@ -11,11 +11,11 @@ namespace {
 
 // Counts its own destruction, so a test sees exactly when an object dies.
 class Probe : public Object {
-public:
+  public:
     explicit Probe(int* deaths) : deaths_(deaths) {}
     ~Probe() override { ++*deaths_; }
 
-private:
+  private:
     int* deaths_;
 };
 
