@@ -1,0 +1,122 @@
+#include "engine/script/LuaBinding.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/base/Log.h"
+#include "engine/script/LuaFunctionRefs.h"
+#include "engine/script/ScriptTexts.h"
+
+namespace tern::lua {
+
+template <typename Check>
+ArgCheck& ArgCheck::run(Check check) {
+    if (ok_) ok_ = check(next_) != 0;
+    ++next_;
+    return *this;
+}
+
+ArgCheck& ArgCheck::classTable(const char* type) {
+    return run([&](int lo) { return tolua_isusertable(L_, lo, type, 0, &error_); });
+}
+
+ArgCheck& ArgCheck::object(const char* type) {
+    return run([&](int lo) { return tolua_isusertype(L_, lo, type, 0, &error_); });
+}
+
+ArgCheck& ArgCheck::value(const char* type) {
+    return run([&](int lo) {
+        return tolua_isvaluenil(L_, lo, &error_) == 0 && tolua_isusertype(L_, lo, type, 0, &error_);
+    });
+}
+
+ArgCheck& ArgCheck::number() {
+    return run([&](int lo) { return tolua_isnumber(L_, lo, 0, &error_); });
+}
+
+ArgCheck& ArgCheck::string() {
+    return run([&](int lo) { return tolua_isstring(L_, lo, 0, &error_); });
+}
+
+ArgCheck& ArgCheck::boolean() {
+    return run([&](int lo) { return tolua_isboolean(L_, lo, 0, &error_); });
+}
+
+ArgCheck& ArgCheck::function() {
+    return run([&](int lo) { return isFunctionArgument(L_, lo, 0, &error_); });
+}
+
+ArgCheck& ArgCheck::optionalObject(const char* type) {
+    return run([&](int lo) { return tolua_isusertype(L_, lo, type, 1, &error_); });
+}
+
+ArgCheck& ArgCheck::optionalNumber() {
+    return run([&](int lo) { return tolua_isnumber(L_, lo, 1, &error_); });
+}
+
+ArgCheck& ArgCheck::optionalBoolean() {
+    return run([&](int lo) { return tolua_isboolean(L_, lo, 1, &error_); });
+}
+
+bool ArgCheck::end() {
+    run([&](int lo) { return tolua_isnoobj(L_, lo, &error_); });
+    return ok_;
+}
+
+void ArgCheck::require(const char* functionName) {
+    if (!end()) raiseArgumentError(L_, functionName, &error_);
+}
+
+int raiseArgumentError(lua_State* L, const char* functionName, tolua_Error* error) {
+    // The text lives on the script stack, so nothing native is left to clean up by the jump.
+    const char* message = lua_pushfstring(L, scripttext::BadArguments, functionName);
+    tolua_error(L, message, error);
+    return 0;
+}
+
+void* selfPointer(lua_State* L, const char* functionName) {
+    void* pointer = tolua_tousertype(L, 1, nullptr);
+    if (!pointer) luaL_error(L, scripttext::BadSelf, functionName);
+    return pointer;
+}
+
+int toInt(lua_State* L, int lo) {
+    double value = std::trunc(lua_tonumber(L, lo));
+    if (std::isnan(value)) return 0;
+    if (value >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (value <= std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+float toFloat(lua_State* L, int lo) {
+    return static_cast<float>(lua_tonumber(L, lo));
+}
+
+uint8_t toByte(lua_State* L, int lo) {
+    int value = toInt(L, lo);
+    return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+}
+
+bool toBoolean(lua_State* L, int lo) {
+    return lua_toboolean(L, lo) != 0;
+}
+
+std::string toString(lua_State* L, int lo) {
+    size_t length = 0;
+    const char* text = lua_tolstring(L, lo, &length);
+    return text ? std::string(text, length) : std::string();
+}
+
+void pushOwnedUserType(lua_State* L, void* copy, const char* typeName, void (*destroy)(void*)) {
+    int top = lua_gettop(L);
+    tolua_pushusertype(L, copy, typeName);
+    if (lua_gettop(L) == top) {
+        destroy(copy);
+        log(scripttext::UnknownTypeName, typeName);
+        lua_pushnil(L);
+        return;
+    }
+    tolua_register_gc(L, lua_gettop(L));
+}
+
+}  // namespace tern::lua

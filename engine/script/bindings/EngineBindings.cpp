@@ -1,0 +1,58 @@
+#include "engine/script/bindings/EngineBindings.h"
+
+#include "engine/script/LuaStackGuard.h"
+#include "engine/script/ScriptTypeNames.h"
+#include "engine/script/bindings/ClassRegistration.h"
+
+namespace tern::lua {
+
+namespace {
+
+// Runs `body` with the engine module open as the current module.
+template <typename Body>
+void inEngineModule(lua_State* L, Body body) {
+    tolua_module(L, nullptr, 0);
+    tolua_beginmodule(L, nullptr);
+    tolua_module(L, scripttype::Module, 0);
+    tolua_beginmodule(L, scripttype::Module);
+    body();
+    tolua_endmodule(L);
+    tolua_endmodule(L);
+}
+
+}  // namespace
+
+void declareTypes(lua_State* L, std::initializer_list<const char*> typeNames) {
+    for (const char* typeName : typeNames) tolua_usertype(L, typeName);
+}
+
+void registerClass(lua_State* L, const char* scriptName, const char* typeName, const char* base,
+                   lua_CFunction collector, std::initializer_list<BoundFunction> functions,
+                   std::initializer_list<BoundVariable> variables) {
+    StackGuard guard(L);
+    inEngineModule(L, [&] {
+        tolua_cclass(L, scriptName, typeName, base, collector);
+        tolua_beginmodule(L, scriptName);
+        for (const BoundFunction& bound : functions) tolua_function(L, bound.name, bound.function);
+        for (const BoundVariable& bound : variables) {
+            tolua_variable(L, bound.name, bound.get, bound.set);
+        }
+        tolua_endmodule(L);
+    });
+}
+
+void registerModuleFunctions(lua_State* L, std::initializer_list<BoundFunction> functions) {
+    StackGuard guard(L);
+    inEngineModule(L, [&] {
+        for (const BoundFunction& bound : functions) tolua_function(L, bound.name, bound.function);
+    });
+}
+
+void openEngineBindings(lua_State* L) {
+    StackGuard guard(L);
+    tolua_open(L);
+    openBaseBindings(L);
+    openValueBindings(L);
+}
+
+}  // namespace tern::lua
