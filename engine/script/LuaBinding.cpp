@@ -107,16 +107,23 @@ std::string toString(lua_State* L, int lo) {
     return text ? std::string(text, length) : std::string();
 }
 
-void pushOwnedUserType(lua_State* L, void* copy, const char* typeName, void (*destroy)(void*)) {
-    int top = lua_gettop(L);
-    tolua_pushusertype(L, copy, typeName);
-    if (lua_gettop(L) == top) {
-        destroy(copy);
+void* pushValueStorage(lua_State* L, size_t size, const char* typeName) {
+    luaL_getmetatable(L, typeName);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
         log(scripttext::UnknownTypeName, typeName);
         lua_pushnil(L);
-        return;
+        return nullptr;
     }
-    tolua_register_gc(L, lua_gettop(L));
+    // Laid out as tolua++ expects a user type: the pointer to the native value comes first.
+    auto** block = static_cast<void**>(lua_newuserdata(L, sizeof(void*) + size));
+    *block = block + 1;
+    lua_insert(L, -2);
+    lua_setmetatable(L, -2);
+    // tolua++'s mark for "no peer table yet".
+    lua_pushvalue(L, TOLUA_NOPEER);
+    lua_setfenv(L, -2);
+    return *block;
 }
 
 }  // namespace tern::lua

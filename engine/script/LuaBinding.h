@@ -5,8 +5,11 @@
 
 #include <tolua++.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
+#include <type_traits>
 
 #include "engine/base/Colour.h"
 #include "engine/base/Geometry.h"
@@ -83,7 +86,7 @@ uint8_t toByte(lua_State* L, int lo);  // clamped to 0..255
 bool toBoolean(lua_State* L, int lo);
 std::string toString(lua_State* L, int lo);
 
-// Value types: copied into a script-owned userdata that the script collector frees.
+// Value types: scripts get their own copies.
 template <typename T>
 struct ValueType;
 template <>
@@ -115,13 +118,17 @@ struct ValueType<BezierConfig> {
     static constexpr const char* name = scripttype::BezierConfig;
 };
 
-// Pushes a script-owned copy of `value` (nil, logged, if the type is not registered).
-void pushOwnedUserType(lua_State* L, void* copy, const char* typeName, void (*destroy)(void*));
+// Pushes a userdata of `typeName` whose storage of `size` bytes lies inside the userdata itself,
+// so the script collector frees it with the value; returns that storage. Pushes nil and returns
+// null (logged) when the type is not registered.
+void* pushValueStorage(lua_State* L, size_t size, const char* typeName);
 
+// Pushes a script-owned copy of `value`.
 template <typename T>
 void pushValue(lua_State* L, const T& value) {
-    pushOwnedUserType(L, new T(value), ValueType<T>::name,
-                      [](void* copy) { delete static_cast<T*>(copy); });
+    static_assert(std::is_trivially_destructible_v<T> && alignof(T) <= alignof(void*),
+                  "values live inside their userdata and are never destroyed explicitly");
+    if (void* storage = pushValueStorage(L, sizeof(T), ValueType<T>::name)) new (storage) T(value);
 }
 
 // The value at `lo` (checked with ArgCheck::value first); a default value for nil.
@@ -131,7 +138,8 @@ T toValue(lua_State* L, int lo) {
     return value ? *value : T{};
 }
 
-// The collector registered with a value type's class.
+// The collector registered with each value type's class, for copies that other bindings make with
+// `new`, push with tolua_pushusertype and hand to the collector with tolua_register_gc.
 template <typename T>
 int collectValue(lua_State* L) {
     delete static_cast<T*>(tolua_tousertype(L, 1, nullptr));

@@ -2,12 +2,11 @@
 
 #include <tolua++.h>
 
-#include <fstream>
-#include <iterator>
 #include <lua.hpp>
 
 #include "engine/base/Log.h"
 #include "engine/base/Object.h"
+#include "engine/files/FileUtils.h"
 #include "engine/script/LuaBinding.h"
 #include "engine/script/LuaFunctionRefs.h"
 #include "engine/script/LuaObjectPush.h"
@@ -19,17 +18,6 @@
 namespace tern {
 
 namespace {
-
-bool readWholeFile(const std::string& path, std::string& contents) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    contents.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
-}
-
-bool isReadableFile(const std::string& path) {
-    return std::ifstream(path).good();
-}
 
 std::string joinPath(const std::string& directory, const std::string& name) {
     if (directory.empty()) return name;
@@ -93,12 +81,14 @@ int LuaStack::executeString(const std::string& code, const std::string& chunkNam
 }
 
 std::string LuaStack::findScriptFile(const std::string& path) const {
-    if (isReadableFile(path) || (!path.empty() && path.front() == '/')) return path;
-    for (const std::string& directory : searchPaths_) {
-        std::string candidate = joinPath(directory, path);
-        if (isReadableFile(candidate)) return candidate;
+    FileUtils* files = FileUtils::shared();
+    if (!FileUtils::isAbsolutePath(path)) {
+        for (const std::string& directory : searchPaths_) {
+            std::string candidate = joinPath(directory, path);
+            if (files->fileExists(candidate)) return files->fullPathForFilename(candidate);
+        }
     }
-    return path;
+    return files->fullPathForFilename(path);
 }
 
 int LuaStack::executeScriptFile(const std::string& path) {
@@ -113,14 +103,14 @@ int LuaStack::executeScriptFile(const std::string& path) {
     }
 
     std::string file = findScriptFile(path);
-    std::string code;
-    if (!readWholeFile(file, code)) {
+    std::optional<std::string> code = FileUtils::shared()->readFile(file);
+    if (!code) {
         log(scripttext::ScriptFileMissing, path.c_str());
         lua_pop(L_, 1);
         return LUA_ERRFILE;
     }
     std::string chunkName = "@" + file;
-    int status = luaL_loadbuffer(L_, code.data(), code.size(), chunkName.c_str());
+    int status = luaL_loadbuffer(L_, code->data(), code->size(), chunkName.c_str());
     if (status != 0) {
         logError(L_);
         lua_pop(L_, 2);

@@ -29,8 +29,9 @@ class LuaStack {
     int executeString(const std::string& code, const std::string& chunkName = "=[string]");
     // Runs a script file as a module load of its path: the path is the key in the loaded-module
     // table, so a second run of the same path does nothing unless the scripts removed that entry.
-    // A relative path that does not open as given is looked for in the search paths. Returns 0 or
-    // the error status (LUA_ERRFILE when the file cannot be read); a failed run records nothing.
+    // A relative path is looked for below the search paths first, then as a resource of the
+    // engine's file utilities. Returns 0 or the error status (LUA_ERRFILE when the file cannot be
+    // read); a failed run records nothing, so it can be run again.
     int executeScriptFile(const std::string& path);
     // Adds a directory to the places that `require` and relative script files are searched,
     // after those added before it; adding one twice changes nothing.
