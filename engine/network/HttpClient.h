@@ -16,7 +16,7 @@ namespace tern {
 class HttpWorker;
 
 class HttpClient {
-public:
+  public:
     static HttpClient& shared();
 
     // Cancels every running request without telling its delegate, then stops and joins the worker.
@@ -25,7 +25,7 @@ public:
     // Requests started and not yet completed or cancelled.
     size_t runningCount() const { return running_.size(); }
 
-private:
+  private:
     friend class HttpRequest;
 
     HttpClient();

@@ -14,7 +14,7 @@ class HttpRequest;
 struct HttpOutcome;
 
 class HttpRequestDelegate {
-public:
+  public:
     virtual ~HttpRequestDelegate() = default;
     // The server's answer arrived in full, whatever its status (a 404 or a 500 page is finished).
     virtual void requestFinished(HttpRequest* request) = 0;
@@ -23,7 +23,7 @@ public:
 };
 
 class HttpRequest : public Object {
-public:
+  public:
     enum class Method { Get = 0 };
     enum class State { Ready, Running, Finished, Failed, Cancelled };
 
@@ -66,7 +66,7 @@ public:
     // Why a failed request failed.
     const std::string& errorText() const { return errorText_; }
 
-private:
+  private:
     friend class HttpClient;
 
     HttpRequest(std::string url, HttpRequestDelegate* delegate, Method method);

@@ -30,7 +30,7 @@ struct HttpOutcome {
 };
 
 class HttpWorker {
-public:
+  public:
     // Called on the worker thread once per job that ran to its end (not for cancelled jobs).
     using Completion = std::function<void(uint64_t id, HttpOutcome outcome)>;
 
@@ -43,7 +43,7 @@ public:
     void add(HttpJob job);
     void cancel(uint64_t id);
 
-private:
+  private:
     struct Transfer;
 
     void run();

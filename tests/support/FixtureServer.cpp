@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-namespace support {
+namespace testing_support {
 
 namespace {
 
@@ -48,6 +48,9 @@ FixtureServer::FixtureServer(const std::string& directory)
         throw std::runtime_error("FixtureServer: no directory " + directory);
     }
     server_->set_keep_alive_max_count(requestsPerConnection);
+    // Headers and body go out in separate writes; without this the second one waits for the
+    // client's delayed acknowledgement (some 40 ms) on a kept connection.
+    server_->set_tcp_nodelay(true);
     server_->set_pre_routing_handler(
         [this](const httplib::Request& request, httplib::Response& response) {
             Route answer;
@@ -67,6 +70,7 @@ FixtureServer::FixtureServer(const std::string& directory)
 
             response.status = answer.status;
             if (!answer.location.empty()) response.set_header("Location", answer.location);
+            if (answer.closeConnection) response.set_header("Connection", "close");
             auto body = std::make_shared<std::string>(std::move(answer.body));
             if (answer.cut) {
                 const size_t sent = std::min(answer.cutAt, body->size());
@@ -161,6 +165,11 @@ void FixtureServer::trickleBody(const std::string& path, size_t chunkSize,
     answer.chunkInterval = interval;
 }
 
+void FixtureServer::closeConnectionAfterAnswer(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    routes_[path].closeConnection = true;
+}
+
 int FixtureServer::requestCount(const std::string& path) const {
     std::lock_guard<std::mutex> lock(mutex_);
     auto found = requestCounts_.find(path);
@@ -207,4 +216,4 @@ void FixtureServer::shutDownClientConnections() {
     }
 }
 
-}  // namespace support
+}  // namespace testing_support

@@ -16,10 +16,10 @@ namespace httplib {
 class Server;
 }
 
-namespace support {
+namespace testing_support {
 
 class FixtureServer {
-public:
+  public:
     // Serves the files under `directory` (nothing when it is empty) at their relative paths.
     explicit FixtureServer(const std::string& directory = {});
     // Stops in bounded time, also while answers are delayed or clients hold connections open.
@@ -46,13 +46,16 @@ public:
     // Sends the programmed body `chunkSize` bytes at a time, `interval` apart.
     void trickleBody(const std::string& path, size_t chunkSize, std::chrono::milliseconds interval);
 
+    // Closes the connection after answering, so the client cannot keep it for the next request.
+    void closeConnectionAfterAnswer(const std::string& path);
+
     int requestCount(const std::string& path) const;
     // Client connections that have sent at least one request.
     int connectionCount() const;
     // Blocks until `path` has been asked for `count` times in all; false when `timeout` passes.
     bool waitForRequests(const std::string& path, int count, std::chrono::milliseconds timeout);
 
-private:
+  private:
     struct Route {
         bool hasAnswer = false;
         int status = 200;
@@ -64,6 +67,7 @@ private:
         bool cut = false;
         size_t chunkSize = 0;
         std::chrono::milliseconds chunkInterval{0};
+        bool closeConnection = false;
     };
 
     // Waits for `duration` unless the server stops first; false when it stops.
@@ -84,4 +88,4 @@ private:
     bool stopping_ = false;
 };
 
-}  // namespace support
+}  // namespace testing_support

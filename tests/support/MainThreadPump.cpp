@@ -2,7 +2,7 @@
 
 #include "engine/base/MainThread.h"
 
-namespace support {
+namespace testing_support {
 
 bool pumpMainThreadUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     using Clock = std::chrono::steady_clock;
@@ -17,4 +17,4 @@ bool pumpMainThreadUntil(const std::function<bool()>& done, std::chrono::millise
     return true;
 }
 
-}  // namespace support
+}  // namespace testing_support

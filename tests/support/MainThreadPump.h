@@ -5,11 +5,11 @@
 #include <chrono>
 #include <functional>
 
-namespace support {
+namespace testing_support {
 
 // Runs queued main-thread tasks until `done` holds, waiting for tasks to arrive rather than
 // spinning; false when `limit` passes first.
 bool pumpMainThreadUntil(const std::function<bool()>& done,
                          std::chrono::milliseconds limit = std::chrono::seconds(20));
 
-}  // namespace support
+}  // namespace testing_support

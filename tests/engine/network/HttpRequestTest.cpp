@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
 #include "engine/base/Retained.h"
 #include "engine/network/HttpClient.h"
 #include "engine/network/HttpRequest.h"
+#include "support/CapturedLog.h"
 #include "support/FixtureServer.h"
 #include "support/MainThreadPump.h"
+#include "support/ScratchDirectory.h"
 
 namespace tern {
 namespace {
@@ -34,7 +35,7 @@ std::string readFile(const fs::path& path) {
 
 // Records every completion call: what it was, for which request and on which thread.
 class RecordingDelegate : public HttpRequestDelegate {
-public:
+  public:
     struct Call {
         std::string kind;
         std::string url;
@@ -48,7 +49,7 @@ public:
     // Runs inside the completion call, after it has been recorded.
     std::function<void(HttpRequest*)> duringCompletion;
 
-private:
+  private:
     void record(const char* kind, HttpRequest* request) {
         calls.push_back({kind, request->url(), std::this_thread::get_id()});
         if (duringCompletion) duringCompletion(request);
@@ -56,7 +57,7 @@ private:
 };
 
 class HttpRequestTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { mainthread::adoptCurrentThread(); }
     // The default time limit is process-wide; tests that lower it leave it as they found it.
     void TearDown() override { HttpRequest::setDefaultTimeLimitSeconds(defaultTimeLimit); }
@@ -69,7 +70,7 @@ protected:
     }
 
     bool runFramesUntilCalls(size_t count) {
-        return support::pumpMainThreadUntil([&] { return delegate.calls.size() >= count; });
+        return testing_support::pumpMainThreadUntil([&] { return delegate.calls.size() >= count; });
     }
 
     // Starts a GET and runs frames until its completion call.
@@ -80,17 +81,9 @@ protected:
         return request;
     }
 
-    fs::path scratchDirectory() {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        fs::path directory = fs::path(TEST_BINARY_DIR) / "scratch" / test->name();
-        fs::remove_all(directory);
-        fs::create_directories(directory);
-        return directory;
-    }
-
     const int defaultTimeLimit = HttpRequest::defaultTimeLimitSeconds();
     AutoreleasePool pool;
-    support::FixtureServer server{fixtureDirectory};
+    testing_support::FixtureServer server{fixtureDirectory};
     RecordingDelegate delegate;
 };
 
@@ -197,9 +190,9 @@ TEST_F(HttpRequestTest, LargeBodyIsSavedToAFileIntact) {
     std::mt19937 random(7);
     for (char& byte : body) byte = static_cast<char>(random());
     server.serve("/large.bin", body);
-    const fs::path directory = scratchDirectory();
-    const fs::path target = directory / "large.bin";
-    std::ofstream(target) << "an older copy";
+    testing_support::ScratchDirectory scratch;
+    const fs::path directory = scratch.path();
+    const fs::path target = scratch.write("large.bin", "an older copy");
 
     Retained<HttpRequest> request = fetch(server.url("/large.bin"));
     ASSERT_EQ(request->state(), HttpRequest::State::Finished) << request->errorText();
@@ -213,9 +206,9 @@ TEST_F(HttpRequestTest, LargeBodyIsSavedToAFileIntact) {
 }
 
 TEST_F(HttpRequestTest, SavingReportsWhatKeepsItFromWriting) {
-    std::vector<std::string> lines;
-    setLogCapture([&](const std::string& line) { lines.push_back(line); });
-    const fs::path directory = scratchDirectory();
+    testing_support::CapturedLog log;
+    testing_support::ScratchDirectory scratch;
+    const fs::path directory = scratch.path();
 
     Retained<HttpRequest> finished = fetch(server.url("/hello.txt"));
     const fs::path missing = directory / "no-such-directory" / "hello.txt";
@@ -226,8 +219,8 @@ TEST_F(HttpRequestTest, SavingReportsWhatKeepsItFromWriting) {
     const fs::path unfinished = directory / "unfinished.txt";
     EXPECT_FALSE(failed->saveBodyTo(unfinished.string()));
     EXPECT_FALSE(fs::exists(unfinished));
-    setLogCapture(nullptr);
 
+    const std::vector<std::string>& lines = log.lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find(missing.string()), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("No such file or directory"), std::string::npos) << lines[0];
@@ -262,6 +255,16 @@ TEST_F(HttpRequestTest, RequestStartedInsideACompletionCallRunsOnTheSameConnecti
     EXPECT_EQ(delegate.calls[2].url, server.url("/third"));
     for (const auto& call : delegate.calls) EXPECT_EQ(call.kind, "finished");
     EXPECT_EQ(server.connectionCount(), 1) << "the connection is reused";
+}
+
+TEST_F(HttpRequestTest, ConnectionClosedByTheServerIsReplacedForTheNextRequest) {
+    server.serve("/once", "one answer per connection");
+    server.closeConnectionAfterAnswer("/once");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Retained<HttpRequest> request = fetch(server.url("/once"));
+        EXPECT_EQ(request->state(), HttpRequest::State::Finished) << request->errorText();
+    }
+    EXPECT_EQ(server.connectionCount(), 3);
 }
 
 TEST_F(HttpRequestTest, RequestStaysAliveUntilItsCompletionCallHasReturned) {
@@ -337,7 +340,8 @@ TEST(HttpRequestExit, RunningRequestsAreCancelledCleanlyWhenTheProcessExits) {
     EXPECT_EXIT(
         {
             mainthread::adoptCurrentThread();
-            auto* server = new support::FixtureServer();  // still answering while the process ends
+            auto* server =
+                new testing_support::FixtureServer();  // still answering while the process ends
             server->serve("/held", "late");
             server->delayAnswer("/held", 60s);
             RecordingDelegate delegate;
