@@ -1,0 +1,153 @@
+// The desktop launcher hosting this build's libgame.so, run as its own process.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <regex>
+
+#include "support/ChildProcess.h"
+#include "support/ScratchDirectory.h"
+
+namespace tern {
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::ChildProcess;
+
+// Bounds for a whole JVM run, far above what a run needs, so only a hang trips them.
+constexpr auto kRunLimit = 60s;
+
+class Launcher : public ::testing::Test {
+  protected:
+    std::vector<std::string> command(std::vector<std::string> options) const {
+        std::vector<std::string> argv = {GAME_LAUNCHER, "--resources", scratch_.path("resources"),
+                                         "--writable", scratch_.path("writable")};
+        argv.insert(argv.end(), options.begin(), options.end());
+        return argv;
+    }
+
+    // The launcher's closing line: why it stopped, after how long and how many frames.
+    struct Stop {
+        std::string reason;
+        double seconds = -1;
+        long frames = -1;
+    };
+    static Stop stopLine(const std::string& output) {
+        static const std::regex line(
+            "launcher: stopped by ([a-z ]+) after ([0-9.]+) s and "
+            "([0-9]+) frames\n");
+        std::smatch match;
+        if (!std::regex_search(output, match, line)) return {};
+        return {match[1], std::stod(match[2]), std::stol(match[3])};
+    }
+
+    testing_support::ScratchDirectory scratch_;
+};
+
+TEST_F(Launcher, BootsTheLibraryRendersAndStopsAtItsTimeLimit) {
+    ChildProcess launcher(command({"--size", "480x800", "--time-limit", "1"}));
+    ASSERT_EQ(launcher.wait(kRunLimit), 0) << launcher.output() << launcher.errors();
+
+    const std::string& out = launcher.output();
+    EXPECT_NE(out.find(std::string("launcher: loaded ") + GAME_LIBRARY + "\n"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("launcher: started on a 480 x 800 surface\n"), std::string::npos) << out;
+    EXPECT_NE(launcher.errors().find("StartupApplication: launch finished on a 480x800 frame"),
+              std::string::npos)
+        << launcher.errors();
+    const Stop stop = stopLine(out);
+    EXPECT_EQ(stop.reason, "time limit") << out;
+    EXPECT_GE(stop.seconds, 1.0);
+    EXPECT_LT(stop.seconds, 1.5)
+        << "one frame past the limit at most, with room for a slow machine";
+    EXPECT_GT(stop.frames, 0);
+}
+
+TEST_F(Launcher, ReplaysAnInputScriptAndStopsWhenTheEngineAsks) {
+    // The startup application ends the game on the back key.
+    const std::string script =
+        scratch_.write("input.txt",
+                       "# a tap, typing, a trip to the background, then back\n"
+                       "0.05 touch began 1 100 200\n"
+                       "0.05 touch moved 1 110 205 \n"
+                       "0.10 touch ended 1 120 210\n"
+                       "0.15 text caf\xC3\xA9 \xF0\x9F\x98\x80\\n\n"
+                       "0.20 delete\n"
+                       "\n"
+                       "0.25 pause\n"
+                       "0.40 resume\n"
+                       "0.45 key menu\n"
+                       "0.50 key back\n");
+    ChildProcess launcher(command({"--time-limit", "30", "--script", script}));
+    ASSERT_EQ(launcher.wait(kRunLimit), 0) << launcher.output() << launcher.errors();
+
+    // Every event, in order, each at or after its time.
+    const std::string& out = launcher.output();
+    const char* events[] = {"touch began 1 100 200",
+                            "touch moved 1 110 205",
+                            "touch ended 1 120 210",
+                            "text caf\xC3\xA9 \xF0\x9F\x98\x80\\n",
+                            "delete",
+                            "pause",
+                            "resume",
+                            "key menu",
+                            "key back"};
+    size_t from = 0;
+    for (const char* event : events) {
+        const size_t at = out.find(std::string(" s ") + event + "\n", from);
+        ASSERT_NE(at, std::string::npos) << event << " missing or out of order in\n" << out;
+        from = at;
+    }
+    const std::string& errors = launcher.errors();
+    const size_t background = errors.find("StartupApplication: entered background");
+    const size_t foreground = errors.find("StartupApplication: will enter foreground");
+    EXPECT_NE(background, std::string::npos) << errors;
+    EXPECT_NE(foreground, std::string::npos) << errors;
+    EXPECT_LT(background, foreground);
+
+    const Stop stop = stopLine(out);
+    EXPECT_EQ(stop.reason, "exit request") << out;
+    EXPECT_GE(stop.seconds, 0.5);
+    EXPECT_LT(stop.seconds, 30.0);
+}
+
+TEST_F(Launcher, StopsOnATerminationSignal) {
+    ChildProcess launcher(command({}));
+    ASSERT_TRUE(launcher.waitForOutput("launcher: started on a 640 x 1136 surface\n", kRunLimit))
+        << launcher.output() << launcher.errors();
+    launcher.sendSignal(SIGTERM);
+    EXPECT_EQ(launcher.wait(kRunLimit), 128 + SIGTERM) << launcher.errors();
+    EXPECT_EQ(stopLine(launcher.output()).reason, "signal") << launcher.output();
+}
+
+TEST_F(Launcher, RefusesABadCommandLineOrScriptWithAClearMessage) {
+    const std::string badScript = scratch_.write("bad.txt", "0.1 key back\n0.2 key home\n");
+    const std::string backwards = scratch_.write("backwards.txt", "0.5 delete\n0.2 delete\n");
+    const std::string resumeFirst = scratch_.write("resume.txt", "0.1 resume\n");
+    const struct {
+        std::vector<std::string> options;
+        int status;
+        std::string message;
+    } cases[] = {
+        {{"--size", "640"}, 2, "--size '640' is not WIDTHxHEIGHT"},
+        {{"--size", "0x100"}, 2, "--size width '0' is not a positive integer"},
+        {{"--time-limit", "soon"}, 2, "--time-limit 'soon' is not a positive number of seconds"},
+        {{"--frobnicate", "1"}, 2, "unknown option '--frobnicate'"},
+        {{"--script"}, 2, "--script needs a value"},
+        {{"--script", badScript}, 2, badScript + ":2: unknown key 'home' (back or menu)"},
+        {{"--script", backwards}, 2, backwards + ":2: time 0.2 comes before the previous event's"},
+        {{"--script", resumeFirst}, 2, resumeFirst + ":1: resume while not paused"},
+        {{"--library", scratch_.path("missing.so")}, 1, "cannot load the native library"},
+    };
+    for (const auto& c : cases) {
+        ChildProcess launcher(command(c.options));
+        EXPECT_EQ(launcher.wait(kRunLimit), c.status) << c.message;
+        EXPECT_NE(launcher.errors().find(c.message), std::string::npos)
+            << "expected: " << c.message << "\nstderr: " << launcher.errors();
+        EXPECT_EQ(launcher.output().find("launcher: started"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace tern
