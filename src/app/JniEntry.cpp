@@ -6,6 +6,9 @@
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/events/NotificationCenter.h"
+#include "engine/graphics/DrawingPrimitives.h"
+#include "engine/graphics/GLState.h"
 #include "engine/graphics/TextureCache.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/jni/Jni.h"
@@ -15,6 +18,7 @@ namespace {
 
 using namespace tern;
 
+constexpr char kComeToForeground[] = "event_come_to_foreground";
 constexpr char kLaunchFinished[] = "StartupApplication: launch finished on a %gx%g frame";
 constexpr char kEnteredBackground[] = "StartupApplication: entered background";
 constexpr char kEnteringForeground[] = "StartupApplication: will enter foreground";
@@ -54,9 +58,13 @@ void startApplication(int width, int height) {
     application->run();
 }
 
-// The surface was recreated (the old context and everything in it are gone).
+// The surface was recreated: the old context and everything in it are gone.
 void restoreRenderingContext() {
+    draw::reinitialise();
+    glstate::invalidateStateCache();
+    glstate::reloadDefaultShaders();
     TextureCache::shared()->reloadAllTextures();
+    NotificationCenter::shared()->post(kComeToForeground);
     Director::shared()->setGLDefaultValues();
 }
 
