@@ -7,6 +7,7 @@
 #include "engine/core/CoreTexts.h"
 #include "engine/core/GLView.h"
 #include "engine/core/Scheduler.h"
+#include "engine/graphics/DrawingPrimitives.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Scene.h"
@@ -78,6 +79,7 @@ void Director::mainLoop(float dt) {
         scheduler_->update(dt);
         actionManager_->update(dt);
     }
+    draw::beginFrame();
     if (runningScene_) runningScene_->visit();
     if (nextScene_) swapScenes();
     if (endRequested_) shutDownScene();

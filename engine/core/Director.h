@@ -60,8 +60,8 @@ class Director {
     void setGLDefaultValues() { ++glDefaultValuesCount_; }
     unsigned glDefaultValuesCount() const { return glDefaultValuesCount_; }
 
-    // One frame of dt seconds: main-thread tasks, timers, actions, drawing, the scene swap and the
-    // autorelease pool.
+    // One frame of dt seconds: main-thread tasks, timers, actions, drawing (a new drawing record),
+    // the scene swap and the autorelease pool.
     void mainLoop(float dt);
     uint64_t frameCount() const { return frameCount_; }
 

@@ -5,19 +5,19 @@
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 
-namespace tern::testing {
+namespace testing_support {
 
 // A portrait frame with the 320-wide design resolution (no border).
 inline void bootDirector(float frameWidth = 640, float frameHeight = 1136) {
-    GLView* view = GLView::shared();
+    tern::GLView* view = tern::GLView::shared();
     view->setFrameSize(frameWidth, frameHeight);
-    Director::shared()->setGLView(view);
+    tern::Director::shared()->setGLView(view);
     view->setDesignResolutionSize(320, frameHeight * 320.0f / frameWidth,
-                                  ResolutionPolicy::NoBorder);
+                                  tern::ResolutionPolicy::NoBorder);
 }
 
 inline void runFrames(int count, float dt = 1.0f / 60) {
-    for (int i = 0; i < count; ++i) Director::shared()->mainLoop(dt);
+    for (int i = 0; i < count; ++i) tern::Director::shared()->mainLoop(dt);
 }
 
-}  // namespace tern::testing
+}  // namespace testing_support

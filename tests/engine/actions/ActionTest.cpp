@@ -49,7 +49,7 @@ Probe* makeProbe(float duration) {
 class ActionTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        testing::bootDirector();
+        testing_support::bootDirector();
         Director::shared()->runWithScene(Scene::create());
         node = Node::create();
         Director::shared()->runningScene()->addChild(node);
@@ -60,7 +60,7 @@ class ActionTest : public ::testing::Test {
 TEST_F(ActionTest, AnIntervalActionsLastUpdateIsExactlyOne) {
     Retained<Probe> probe = makeProbe(0.1f);
     node->runAction(probe);
-    testing::runFrames(10, 0.03f);  // 0.1 is not a multiple of the frame time
+    testing_support::runFrames(10, 0.03f);  // 0.1 is not a multiple of the frame time
     ASSERT_EQ(probe->updates.size(), 4u);
     EXPECT_NEAR(probe->updates[0], 0.3f, 1e-5);
     EXPECT_NEAR(probe->updates[2], 0.9f, 1e-5);
@@ -73,7 +73,7 @@ TEST_F(ActionTest, AnIntervalActionsLastUpdateIsExactlyOne) {
 TEST_F(ActionTest, AZeroDurationActionUpdatesOnceWithOne) {
     Retained<Probe> probe = makeProbe(0);
     node->runAction(probe);
-    testing::runFrames(3);
+    testing_support::runFrames(3);
     EXPECT_EQ(probe->updates, std::vector<float>{1.0f});
     EXPECT_EQ(probe->stops, 1);
 }
@@ -84,10 +84,10 @@ TEST_F(ActionTest, ASequenceEndingInACallRunsTheCallOnceAfterTheMove) {
     node->runAction(Sequence::create(MoveTo::create(0.5f, Point(100, 40)), CallFunc::create([&] {
                                          positionsAtCall.push_back(node->position());
                                      })));
-    testing::runFrames(4, 0.1f);
+    testing_support::runFrames(4, 0.1f);
     EXPECT_TRUE(positionsAtCall.empty()) << "the move has 0.1 s to go";
     EXPECT_NEAR(node->position().x, 80, 1e-3);
-    testing::runFrames(5, 0.1f);
+    testing_support::runFrames(5, 0.1f);
     ASSERT_EQ(positionsAtCall.size(), 1u);
     EXPECT_EQ(positionsAtCall[0], Point(100, 40));
     EXPECT_EQ(node->numberOfRunningActions(), 0u);
@@ -99,7 +99,7 @@ TEST_F(ActionTest, ASequenceRunsItsPartsInTurnAcrossBoundaries) {
     int calls = 0;
     node->runAction(Sequence::create(
         {first.get(), CallFunc::create([&] { ++calls; }), second.get(), DelayTime::create(0.1f)}));
-    testing::runFrames(3, 0.15f);  // 0.15, 0.3, 0.45
+    testing_support::runFrames(3, 0.15f);  // 0.15, 0.3, 0.45
     EXPECT_EQ(first->updates.size(), 2u);
     EXPECT_EQ(first->updates.back(), 1.0f);
     EXPECT_EQ(calls, 1);
@@ -107,7 +107,7 @@ TEST_F(ActionTest, ASequenceRunsItsPartsInTurnAcrossBoundaries) {
     EXPECT_NEAR(second->updates[0], 0.5f, 1e-5);
     EXPECT_EQ(second->updates[1], 1.0f) << "a frame that jumps past a part still ends it at 1";
     EXPECT_EQ(node->numberOfRunningActions(), 1u) << "the delay is left";
-    testing::runFrames(1, 0.15f);
+    testing_support::runFrames(1, 0.15f);
     EXPECT_EQ(node->numberOfRunningActions(), 0u);
 }
 
@@ -116,14 +116,14 @@ TEST_F(ActionTest, AZeroDurationSequenceRunsEveryPartInOneStep) {
     node->runAction(Sequence::create({CallFunc::create([&] { order.push_back(1); }),
                                       CallFunc::create([&] { order.push_back(2); }),
                                       CallFunc::create([&] { order.push_back(3); })}));
-    testing::runFrames(2);
+    testing_support::runFrames(2);
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
 
 TEST_F(ActionTest, RepeatStartsItsInnerActionAnewEachTime) {
     Retained<Probe> probe = makeProbe(0.2f);
     node->runAction(Repeat::create(probe, 3));
-    testing::runFrames(7, 0.1f);
+    testing_support::runFrames(7, 0.1f);
     EXPECT_EQ(probe->starts, 3);
     EXPECT_EQ(probe->stops, 3);
     EXPECT_EQ(std::count(probe->updates.begin(), probe->updates.end(), 1.0f), 3);
@@ -133,19 +133,19 @@ TEST_F(ActionTest, RepeatStartsItsInnerActionAnewEachTime) {
 TEST_F(ActionTest, RepeatOfAMoveByMovesFromWhereEachRoundStarted) {
     node->setPosition(0, 0);
     node->runAction(Repeat::create(MoveBy::create(0.5f, Point(10, 0)), 3));
-    testing::runFrames(15, 0.125f);
+    testing_support::runFrames(15, 0.125f);
     EXPECT_FLOAT_EQ(node->position().x, 30);
 }
 
 TEST_F(ActionTest, RepeatForeverRunsUntilStopped) {
     Retained<Probe> probe = makeProbe(0.25f);
     Action* forever = node->runAction(RepeatForever::create(probe));
-    testing::runFrames(10, 0.125f);  // a new round every second frame
+    testing_support::runFrames(10, 0.125f);  // a new round every second frame
     EXPECT_EQ(probe->starts, 6);
     EXPECT_EQ(probe->stops, 5);
     node->stopAction(forever);
     EXPECT_EQ(probe->stops, 6) << "stopping stops the round in progress too";
-    testing::runFrames(4, 0.125f);
+    testing_support::runFrames(4, 0.125f);
     EXPECT_EQ(probe->starts, 6);
 }
 
@@ -155,7 +155,7 @@ TEST_F(ActionTest, AnActionRemovedFromInsideItsOwnUpdateIsNotSteppedAgain) {
     probe->onUpdate = [&](float) { node->stopAction(probe); };
     node->runAction(probe);
     node->runAction(other);
-    testing::runFrames(5, 0.1f);
+    testing_support::runFrames(5, 0.1f);
     EXPECT_EQ(probe->updates.size(), 1u);
     EXPECT_EQ(probe->stops, 1);
     EXPECT_EQ(other->updates.size(), 5u) << "the target's other actions go on";
@@ -170,7 +170,7 @@ TEST_F(ActionTest, ACallThatStopsEverythingAndRemovesTheTargetEndsTheSequenceCle
                                             target->removeFromParent();
                                         }),
                                         after.get()}));
-    testing::runFrames(3, 0.1f);
+    testing_support::runFrames(3, 0.1f);
     EXPECT_EQ(node->childrenCount(), 0u);
     EXPECT_EQ(after->starts, 0);
 }
@@ -179,10 +179,10 @@ TEST_F(ActionTest, ActionsOfANodeOffStageWaitUntilItEnters) {
     Retained<Node> offStage = Node::create();
     Retained<Probe> probe = makeProbe(1);
     offStage->runAction(probe);
-    testing::runFrames(3);
+    testing_support::runFrames(3);
     EXPECT_TRUE(probe->updates.empty());
     Director::shared()->runningScene()->addChild(offStage);
-    testing::runFrames(1);
+    testing_support::runFrames(1);
     EXPECT_EQ(probe->updates.size(), 1u);
 }
 
@@ -192,16 +192,16 @@ TEST_F(ActionTest, EndValuesAreExact) {
     node->runAction(FadeTo::create(0.3f, 17));
     node->runAction(ScaleTo::create(0.3f, 1.5f, 0.25f));
     node->runAction(RotateTo::create(0.3f, 10));  // the short way: through 360
-    testing::runFrames(2, 0.15f);
+    testing_support::runFrames(2, 0.15f);
     EXPECT_EQ(node->opacity(), 17);
     EXPECT_EQ(node->scaleX(), 1.5f);
     EXPECT_EQ(node->scaleY(), 0.25f);
     EXPECT_FLOAT_EQ(node->rotation(), 370);
 
     node->runAction(FadeOut::create(0.2f));
-    testing::runFrames(1, 0.1f);
+    testing_support::runFrames(1, 0.1f);
     EXPECT_EQ(node->opacity(), 128) << "fades out from opaque";
-    testing::runFrames(1, 0.1f);
+    testing_support::runFrames(1, 0.1f);
     EXPECT_EQ(node->opacity(), 0);
 }
 

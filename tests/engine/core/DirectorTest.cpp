@@ -70,7 +70,7 @@ class JournalObject : public Object {
 };
 
 TEST(Director, AFrameRunsTasksTimersActionsDrawingTheSwapAndThePoolInThatOrder) {
-    testing::bootDirector();
+    testing_support::bootDirector();
     Director* director = Director::shared();
     Journal journal;
     director->runWithScene(makeScene(&journal, "first"));
@@ -93,7 +93,7 @@ TEST(Director, AFrameRunsTasksTimersActionsDrawingTheSwapAndThePoolInThatOrder) 
 }
 
 TEST(Director, RunWithSceneEntersAtOnceAndReplaceSceneAtTheEndOfTheFrame) {
-    testing::bootDirector();
+    testing_support::bootDirector();
     Director* director = Director::shared();
     Journal journal;
     director->runWithScene(makeScene(&journal, "a"));
@@ -107,16 +107,16 @@ TEST(Director, RunWithSceneEntersAtOnceAndReplaceSceneAtTheEndOfTheFrame) {
     EXPECT_EQ(director->runningScene(), a) << "nothing changes before the frame ends";
     EXPECT_EQ(journal.back(), "b destroyed") << "a replaced next scene never enters";
     journal.clear();
-    testing::runFrames(1);
+    testing_support::runFrames(1);
     EXPECT_EQ(journal,
               (Journal{"a draw", "a exit", "a cleanup", "a destroyed", "c enter", "c entered"}));
     journal.clear();
-    testing::runFrames(1);
+    testing_support::runFrames(1);
     EXPECT_EQ(journal, Journal{"c draw"});
 }
 
 TEST(Director, WhilePausedTimersAndActionsStopButDrawingGoesOn) {
-    testing::bootDirector();
+    testing_support::bootDirector();
     Director* director = Director::shared();
     Journal journal;
     director->runWithScene(makeScene(&journal, "s"));
@@ -124,21 +124,21 @@ TEST(Director, WhilePausedTimersAndActionsStopButDrawingGoesOn) {
     int ticks = 0;
     scene->schedule("tick", [&](float) { ++ticks; });
     scene->runAction(Retained<Action>::adopt(new JournalAction(&journal)));
-    testing::runFrames(2);
+    testing_support::runFrames(2);
     int ticksBefore = ticks;
     director->pause();
     EXPECT_TRUE(director->isPaused());
     journal.clear();
-    testing::runFrames(3);
+    testing_support::runFrames(3);
     EXPECT_EQ(ticks, ticksBefore);
     EXPECT_EQ(journal, (Journal{"s draw", "s draw", "s draw"}));
     director->resume();
-    testing::runFrames(1);
+    testing_support::runFrames(1);
     EXPECT_EQ(ticks, ticksBefore + 1);
 }
 
 TEST(Director, WithTheAnimationStoppedFramesDoNothing) {
-    testing::bootDirector();
+    testing_support::bootDirector();
     Director* director = Director::shared();
     Journal journal;
     director->runWithScene(makeScene(&journal, "s"));
@@ -146,25 +146,25 @@ TEST(Director, WithTheAnimationStoppedFramesDoNothing) {
     journal.clear();
     bool taskRan = false;
     mainthread::post([&] { taskRan = true; });
-    testing::runFrames(3);
+    testing_support::runFrames(3);
     EXPECT_TRUE(journal.empty());
     EXPECT_FALSE(taskRan);
     EXPECT_EQ(director->frameCount(), 0u);
     director->startAnimation();
-    testing::runFrames(1);
+    testing_support::runFrames(1);
     EXPECT_TRUE(taskRan);
     EXPECT_EQ(director->frameCount(), 1u);
 }
 
 TEST(Director, EndTakesTheRunningSceneDownAtTheEndOfTheFrame) {
-    testing::bootDirector();
+    testing_support::bootDirector();
     Director* director = Director::shared();
     Journal journal;
     director->runWithScene(makeScene(&journal, "s"));
     director->end();
     EXPECT_TRUE(director->exitRequested());
     journal.clear();
-    testing::runFrames(2);
+    testing_support::runFrames(2);
     EXPECT_EQ(journal, (Journal{"s draw", "s exit", "s cleanup", "s destroyed"}));
     EXPECT_EQ(director->runningScene(), nullptr);
 }
@@ -172,7 +172,7 @@ TEST(Director, EndTakesTheRunningSceneDownAtTheEndOfTheFrame) {
 TEST(Director, SizesComeFromTheAttachedView) {
     Director* director = Director::shared();
     EXPECT_EQ(director->winSize(), Size()) << "no view attached yet";
-    testing::bootDirector(480, 800);
+    testing_support::bootDirector(480, 800);
     EXPECT_EQ(director->glView(), GLView::shared());
     EXPECT_FLOAT_EQ(director->winSize().width, 320);
     EXPECT_NEAR(director->winSize().height, 533.333f, 0.001f);

@@ -55,7 +55,7 @@ TEST(KeypadDispatcher, KeysReachEveryRegisteredDelegate) {
 }
 
 TEST(Layer, AKeypadEnabledLayerHearsKeysWhileItRunsAndIsHeldMeanwhile) {
-    testing::bootDirector();
+    testing_support::bootDirector();
     Director::shared()->runWithScene(Scene::create());
     KeypadDispatcher* dispatcher = Director::shared()->keypadDispatcher();
     Journal journal;

@@ -48,7 +48,7 @@ void tap(TouchDispatcher& dispatcher, int id, float x, float y) {
 }
 
 TEST(TouchDispatcher, ClaimedTouchesGoByPriorityAndSwallowingStopsTheRest) {
-    testing::bootDirector();
+    testing_support::bootDirector();
     TouchDispatcher dispatcher;
     Journal journal;
     Recorder watcher(&journal, "watcher", true);       // claims, lets others see it
@@ -67,7 +67,7 @@ TEST(TouchDispatcher, ClaimedTouchesGoByPriorityAndSwallowingStopsTheRest) {
 }
 
 TEST(TouchDispatcher, ARefusedTouchReachesLowerPriorities) {
-    testing::bootDirector();
+    testing_support::bootDirector();
     TouchDispatcher dispatcher;
     Journal journal;
     Recorder refuser(&journal, "refuser", false);
@@ -80,7 +80,7 @@ TEST(TouchDispatcher, ARefusedTouchReachesLowerPriorities) {
 }
 
 TEST(TouchDispatcher, TouchesArriveInDesignPoints) {
-    testing::bootDirector(640, 1136);  // 320 x 568 design points, scale 2
+    testing_support::bootDirector(640, 1136);  // 320 x 568 design points, scale 2
     TouchDispatcher dispatcher;
     Journal journal;
     Recorder recorder(&journal, "r", true);
@@ -91,7 +91,7 @@ TEST(TouchDispatcher, TouchesArriveInDesignPoints) {
 }
 
 TEST(TouchDispatcher, SeveralFingersAreTrackedByTheirIds) {
-    testing::bootDirector();
+    testing_support::bootDirector();
     TouchDispatcher dispatcher;
     std::vector<Point> starts;
     struct Starts : TouchDelegate {
@@ -113,7 +113,7 @@ TEST(TouchDispatcher, SeveralFingersAreTrackedByTheirIds) {
 }
 
 TEST(TouchDispatcher, DelegatesAddedOrRemovedDuringDispatchTakeEffectSafely) {
-    testing::bootDirector();
+    testing_support::bootDirector();
     TouchDispatcher dispatcher;
     Journal journal;
     Recorder first(&journal, "first", false);
@@ -134,7 +134,7 @@ TEST(TouchDispatcher, DelegatesAddedOrRemovedDuringDispatchTakeEffectSafely) {
 }
 
 TEST(TouchDispatcher, AClaimerRemovedMidTouchHearsNoMore) {
-    testing::bootDirector();
+    testing_support::bootDirector();
     TouchDispatcher dispatcher;
     Journal journal;
     Recorder recorder(&journal, "r", true);
@@ -158,7 +158,7 @@ class TouchLayer : public Layer {
 };
 
 TEST(Layer, ATouchEnabledLayerIsADelegateOnlyWhileItRuns) {
-    testing::bootDirector();
+    testing_support::bootDirector();
     Director::shared()->runWithScene(Scene::create());
     TouchDispatcher* dispatcher = Director::shared()->touchDispatcher();
     Retained<TouchLayer> layer = Retained<TouchLayer>::adopt(new TouchLayer());
@@ -179,7 +179,7 @@ TEST(Layer, ATouchEnabledLayerIsADelegateOnlyWhileItRuns) {
 }
 
 TEST(Layer, TouchEnablingWhileRunningRegistersAtOnce) {
-    testing::bootDirector();
+    testing_support::bootDirector();
     Director::shared()->runWithScene(Scene::create());
     TouchDispatcher* dispatcher = Director::shared()->touchDispatcher();
     Layer* layer = Layer::create();

@@ -52,7 +52,7 @@ JournalNode* addJournalNode(Node* parent, Journal* journal, const std::string& n
 class NodeTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        testing::bootDirector();
+        testing_support::bootDirector();
         Director::shared()->runWithScene(Scene::create());
         scene = Director::shared()->runningScene();
     }
@@ -112,7 +112,7 @@ TEST_F(NodeTest, VisitDrawsNegativeChildrenFirst) {
     addJournalNode(hidden, &journal, "hidden child");
     hidden->setVisible(false);
     journal.clear();
-    testing::runFrames(1);
+    testing_support::runFrames(1);
     EXPECT_EQ(journal, (Journal{"back draw", "parent draw", "front draw"}));
     EXPECT_EQ(hidden->visitCount(), 0u);
     EXPECT_EQ(parent->visitCount(), 1u);
@@ -127,7 +127,7 @@ TEST_F(NodeTest, ANodeRemovedDuringItsParentsVisitIsNotVisitedAndNotFreedEarly) 
     // Releases the siblings that the visit still has to pass, and the drawing node itself.
     first->onDraw = [&] { parent->removeAllChildren(); };
     journal.clear();
-    testing::runFrames(1);
+    testing_support::runFrames(1);
     EXPECT_EQ(journal,
               (Journal{"parent draw", "first draw", "first exit", "second exit", "third exit"}));
     EXPECT_EQ(parent->childrenCount(), 0u);
@@ -147,18 +147,18 @@ TEST_F(NodeTest, RemovingWithCleanupStopsActionsAndTimersWithoutCleanupPausesThe
     scene->addChild(kept);
     child->runAction(Retained<Action>::adopt(new Counter(&steps)));
     child->schedule("tick", [&](float) { ++ticks; });
-    testing::runFrames(3);
+    testing_support::runFrames(3);
     EXPECT_EQ(steps, 3);
     EXPECT_EQ(ticks, 2);
 
     kept->removeFromParent(false);
-    testing::runFrames(3);
+    testing_support::runFrames(3);
     EXPECT_EQ(steps, 3) << "off stage the actions are paused";
     EXPECT_EQ(ticks, 2);
     EXPECT_EQ(child->numberOfRunningActions(), 1u);
 
     scene->addChild(kept);
-    testing::runFrames(1);
+    testing_support::runFrames(1);
     EXPECT_EQ(steps, 4) << "and resume on entry";
     EXPECT_EQ(ticks, 3);
 
@@ -172,10 +172,10 @@ TEST_F(NodeTest, TimersScheduledOffStageWaitForTheEntry) {
     int ticks = 0;
     node->scheduleOnce(
         "once", [&](float) { ++ticks; }, 0);
-    testing::runFrames(3);
+    testing_support::runFrames(3);
     EXPECT_EQ(ticks, 0);
     scene->addChild(node);
-    testing::runFrames(3);
+    testing_support::runFrames(3);
     EXPECT_EQ(ticks, 1);
 }
 

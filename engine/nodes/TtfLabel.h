@@ -1,0 +1,92 @@
+// Text rendered with a font name and a point size into a texture, with a fill colour and an
+// optional outline. Each change of what the texture shows renders it again; the headless view
+// renders no pixels but measures the text and counts the renders.
+//
+// Measuring: a character is half the font size wide (characters beyond Latin scripts a whole font
+// size), a line is the font size high. Lines break at "\n" and, when the dimensions give a width,
+// wherever the next character would not fit. Non-zero dimensions are the content size; a zero
+// side takes the measured one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Colour.h"
+#include "engine/nodes/LabelProtocol.h"
+#include "engine/nodes/Sprite.h"
+
+namespace tern {
+
+enum class TextHAlignment { Left = 0, Center = 1, Right = 2 };
+enum class TextVAlignment { Top = 0, Center = 1, Bottom = 2 };
+
+class TtfLabel : public Sprite, public LabelProtocol {
+  public:
+    // Autoreleased; null when initialisation fails (an empty font name or a size of 0 or less).
+    static TtfLabel* create();
+    static TtfLabel* create(const std::string& text, const std::string& fontName, float fontSize);
+    static TtfLabel* create(const std::string& text, const std::string& fontName, float fontSize,
+                            const Size& dimensions, TextHAlignment hAlignment,
+                            TextVAlignment vAlignment = TextVAlignment::Top);
+
+    TtfLabel() = default;
+    // An empty text in "Helvetica" at 12 points.
+    bool init() override;
+    bool initWithString(const std::string& text, const std::string& fontName, float fontSize);
+    bool initWithString(const std::string& text, const std::string& fontName, float fontSize,
+                        const Size& dimensions, TextHAlignment hAlignment,
+                        TextVAlignment vAlignment);
+
+    void setString(const std::string& text) override;
+    const std::string& string() const override { return text_; }
+    const std::string& fontName() const { return fontName_; }
+    void setFontName(const std::string& name);
+    float fontSize() const { return fontSize_; }
+    void setFontSize(float size);
+    const Size& dimensions() const { return dimensions_; }
+    void setDimensions(const Size& dimensions);
+    TextHAlignment horizontalAlignment() const { return hAlignment_; }
+    void setHorizontalAlignment(TextHAlignment alignment);
+    TextVAlignment verticalAlignment() const { return vAlignment_; }
+    void setVerticalAlignment(TextVAlignment alignment);
+
+    // The colour the glyphs are filled with (the node's colour tints the result on top).
+    const Rgb& fillColour() const { return fillColour_; }
+    // Each setter below stores its value and, when the value changed and `mustUpdateTexture` is
+    // set, renders again.
+    void setFillColour(const Rgb& colour, bool mustUpdateTexture = true);
+    bool isOutlineEnabled() const { return outlineEnabled_; }
+    void setOutlineEnabled(bool enabled, bool mustUpdateTexture = true);
+    const Rgb& outlineColour() const { return outlineColour_; }
+    void setOutlineColour(const Rgb& colour, bool mustUpdateTexture = true);
+    float outlineWidth() const { return outlineWidth_; }
+    void setOutlineWidth(float width, bool mustUpdateTexture = true);
+
+    // Renders the texture again from the current values.
+    void updateTexture();
+    unsigned renderCount() const { return renderCount_; }
+    // The lines of the last render, as they were broken.
+    const std::vector<std::string>& renderedLines() const { return lines_; }
+    // Whether the last render drew the outline, and with what.
+    bool renderedWithOutline() const { return renderedOutline_; }
+
+  private:
+    template <typename T>
+    void change(T& field, const T& value, bool mustUpdateTexture);
+
+    std::string text_;
+    std::string fontName_;
+    float fontSize_ = 0;
+    Size dimensions_;
+    TextHAlignment hAlignment_ = TextHAlignment::Center;
+    TextVAlignment vAlignment_ = TextVAlignment::Top;
+    Rgb fillColour_;
+    bool outlineEnabled_ = false;
+    Rgb outlineColour_;
+    float outlineWidth_ = 0;
+    unsigned renderCount_ = 0;
+    std::vector<std::string> lines_;
+    bool renderedOutline_ = false;
+};
+
+}  // namespace tern
