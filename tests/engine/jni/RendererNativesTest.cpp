@@ -50,7 +50,7 @@ class RendererNatives : public ::testing::Test {
   protected:
     void SetUp() override {
         env_ = testing_support::startJvm();
-        testing::bootDirector(640, 1136);  // design size 320 x 568
+        testing_support::bootDirector(640, 1136);  // design size 320 x 568
     }
 
     jintArray ints(std::vector<jint> values) {
