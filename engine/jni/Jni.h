@@ -56,7 +56,8 @@ class LocalRef {
 };
 
 // A method that was found: the environment it was looked up in, its class and its id. The class
-// reference is released with this object, so call through it while it lives.
+// reference is released with this object, so call through it while it lives. A call may leave a
+// Java exception pending; clear it (clearException) before the next JNI call.
 struct MethodInfo {
     JNIEnv* env = nullptr;
     LocalRef<jclass> classRef;

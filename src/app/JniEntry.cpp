@@ -70,7 +70,7 @@ void restoreRenderingContext() {
 
 }  // namespace
 
-extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* reserved) {
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* reserved) {
     tern::jni::setJavaVM(vm);
     return JNI_VERSION_1_4;
 }
