@@ -144,7 +144,8 @@ void ActionManager::update(float dt) {
             slot->action->step(dt);
             if (slot->removed || !slot->action->isDone()) continue;
             auto place = std::find(entry->slots.begin(), entry->slots.end(), slot);
-            removeSlot(*entry, static_cast<size_t>(place - entry->slots.begin()));
+            if (place != entry->slots.end())
+                removeSlot(*entry, static_cast<size_t>(place - entry->slots.begin()));
         }
         dropEntryIfEmpty(target);
     }

@@ -179,6 +179,23 @@ TEST_F(NodeTest, TimersScheduledOffStageWaitForTheEntry) {
     EXPECT_EQ(ticks, 1);
 }
 
+TEST_F(NodeTest, ANodeThatRemovesItselfInItsOwnTimerDiesSafely) {
+    Node* node = Node::create();
+    scene->addChild(node);
+    long alive = Object::liveCount();
+    int ticks = 0;
+    std::string captured = "still here";
+    node->schedule("leave", [node, &ticks, captured](float) {
+        node->removeFromParent();  // the scene held the last reference
+        EXPECT_EQ(captured, "still here");
+        ++ticks;
+    });
+    testing_support::runFrames(4);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(Object::liveCount(), alive - 1);
+    EXPECT_EQ(scene->childrenCount(), 0u);
+}
+
 TEST_F(NodeTest, TransformsPlaceTheAnchorPointAtThePosition) {
     Retained<Node> parent = Node::create();
     parent->setPosition(100, 50);
