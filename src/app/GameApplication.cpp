@@ -11,6 +11,7 @@
 #include "engine/core/GLView.h"
 #include "engine/graphics/Texture.h"
 #include "engine/script/LuaEngine.h"
+#include "engine/script/packages/ScriptPackages.h"
 #include "scripting/LuaBindings.h"
 #include "scripting/MyLua.h"
 
@@ -66,7 +67,10 @@ bool GameApplication::applicationDidFinishLaunching() {
     // 10. Script errors outside every protected call end the process.
     lua_atpanic(L, MyLua::getLuaLog);
 
-    // 11. The engine's own script packages are opened here once they exist.
+    // 11. The engine's own script packages, then the further package whose entry also registers
+    // the shell's layout proxy and script event handlers (opened here once it exists).
+    tern::lua::openScriptExtensions(L);
+    tern::lua::openExtraBindings(L);
 
     // 12. The shell's bindings.
     loadMyPartyLua(L);

@@ -64,12 +64,18 @@ TEST(Launch, InstallsTheScriptEngineWithThePanicHandlerAndTheShellsBindings) {
     lua_atpanic(L, panic);
     EXPECT_EQ(panic, &MyLua::getLuaLog);
 
-    // The shell's classes stand on the engine's: an NSObject answers the base object's functions.
-    ASSERT_EQ(luaL_dostring(L, "return NSObject:new():referenceCount(), type(MyLua.import)"), 0)
+    // The engine's packages are there, and the shell's classes stand on the engine's: an NSObject
+    // answers the base object's functions.
+    ASSERT_EQ(luaL_dostring(L,
+                            "return type(package.preload.json), type(tern.crypto),"
+                            " NSObject:new():referenceCount(), type(MyLua.import)"),
+              0)
         << lua_tostring(L, -1);
+    EXPECT_STREQ(lua_tostring(L, -4), "function");
+    EXPECT_STREQ(lua_tostring(L, -3), "table");
     EXPECT_EQ(lua_tonumber(L, -2), 1);
     EXPECT_STREQ(lua_tostring(L, -1), "function");
-    lua_pop(L, 2);
+    lua_pop(L, 4);
 }
 
 TEST(Launch, RunsNoScript) {
