@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/layout/LayoutJson.h"
+#include "engine/layout/LayoutKeyframes.h"
 #include "engine/layout/LayoutValue.h"
 #include "engine/layout/PropertyValue.h"
 
@@ -34,21 +35,6 @@ struct ControlBinding {
     unsigned events = 0;
 };
 
-enum class AnimatedProperty { Position, Scale, Rotation, Opacity, Colour, Visible };
-enum class Easing { Linear, Instant, EaseIn, EaseOut, EaseInOut };
-
-struct Keyframe {
-    float time = 0;
-    PropertyValue value;
-    Easing easing = Easing::Linear;
-};
-
-struct AnimationTrack {
-    std::string sequence;
-    AnimatedProperty property = AnimatedProperty::Position;
-    std::vector<Keyframe> keyframes;  // ascending times, at least one
-};
-
 struct NodeProperty {
     std::string name;
     LayoutJson value;
@@ -69,11 +55,8 @@ struct NodeSpec {
     std::string describe() const;
 };
 
-struct SequenceSpec {
-    std::string name;
-    float duration = 0;
+struct SequenceSpec : LayoutSequence {
     bool autoPlay = false;
-    std::string next;  // empty: none
 };
 
 struct LayoutDocument {

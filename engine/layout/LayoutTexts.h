@@ -11,7 +11,7 @@ constexpr const char* kAtNode = ", node %s";
 
 constexpr const char* kNothingLoaded = "nothing loaded";
 constexpr const char* kNodeSkipped = "node skipped";
-constexpr const char* kNestingNodeSkipped = "the LayoutFile node is skipped";
+constexpr const char* kNestingNodeSkipped = "the LayoutFileNode is skipped";
 
 constexpr const char* kCannotRead = "cannot read the file";
 constexpr const char* kSyntax = "line %zu, column %zu: %s";
@@ -70,5 +70,25 @@ constexpr const char* kKeyframeValue = "a keyframe value of \"%s\" in \"%s\" mus
 constexpr const char* kKeyframeEasing =
     "a keyframe of \"%s\" in \"%s\" has an unknown easing (linear, instant, easeIn, easeOut, "
     "easeInOut)";
+
+}  // namespace tern::layouttext
+
+namespace tern::layouttext {
+
+constexpr const char* kNoSequence = "LayoutAnimationManager: no sequence named \"%s\"";
+constexpr const char* kNoRootNode =
+    "LayoutAnimationManager: sequence \"%s\" has no root node to run on";
+
+}  // namespace tern::layouttext
+
+namespace tern::layouttext {
+
+// Node faults found while the nodes are made.
+constexpr const char* kTapNeedsMenuItem = "\"onTap\" is for menu items only";
+constexpr const char* kControlNeedsControl = "\"onControl\" is for controls only";
+constexpr const char* kNotOfKind = "the node that the loader of \"%s\" made does not take \"%s\"";
+constexpr const char* kNoNestedFile = "a LayoutFileNode needs \"file\"";
+constexpr const char* kNestsItself = "the nested file \"%s\" is already being read";
+constexpr const char* kNestedTooDeep = "files are nested deeper than %d levels";
 
 }  // namespace tern::layouttext

@@ -10,6 +10,7 @@
 
 #include "engine/base/Colour.h"
 #include "engine/base/Geometry.h"
+#include "engine/widgets/Insets.h"
 
 namespace tern {
 
@@ -17,17 +18,6 @@ struct ScaleValue {
     float x = 1;
     float y = 1;
     bool operator==(const ScaleValue& o) const { return x == o.x && y == o.y; }
-};
-
-// The parts of a nine-patch picture that do not stretch, in points from each edge.
-struct Insets {
-    float left = 0;
-    float top = 0;
-    float right = 0;
-    float bottom = 0;
-    bool operator==(const Insets& o) const {
-        return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
-    }
 };
 
 // A picture file, or a frame of the sprite-frame cache.

@@ -2,10 +2,12 @@
 
 #include "engine/layout/LayoutDocument.h"
 #include "engine/layout/LayoutReport.h"
-#include "tests/engine/layout/CapturedLog.h"
+#include "tests/support/CapturedLog.h"
 
 namespace tern {
 namespace {
+
+using testing_support::CapturedLog;
 
 std::optional<LayoutDocument> parse(const std::string& text, CapturedLog& log) {
     return parseLayoutDocument(text, LayoutReport("Res/Test.ccbi"));
@@ -283,7 +285,7 @@ TEST(LayoutDocument, NestedFilesNameWhereTheyAreReadFrom) {
     EXPECT_EQ(log.lines()[0],
               "layout \"Res/Unit.ccbi\" (nested in \"Res/Main.ccbi\" at root.children[3]): line 1, "
               "column 2: syntax error while parsing object key - unexpected end of input; "
-              "expected string literal; the LayoutFile node is skipped");
+              "expected string literal; the LayoutFileNode is skipped");
     EXPECT_EQ(log.lines()[1],
               "layout \"Res/Unit.ccbi\" (nested in \"Res/Main.ccbi\" at root.children[3]), node "
               "root.children[0] (Sprite): unknown class \"Sprit\"; node skipped");

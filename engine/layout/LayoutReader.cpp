@@ -1,0 +1,283 @@
+#include "engine/layout/LayoutReader.h"
+
+#include <algorithm>
+
+#include "engine/files/FileUtils.h"
+#include "engine/layout/LayoutAnimationManager.h"
+#include "engine/layout/LayoutDocument.h"
+#include "engine/layout/LayoutFileNode.h"
+#include "engine/layout/LayoutOwnerRoles.h"
+#include "engine/layout/LayoutReport.h"
+#include "engine/layout/LayoutTexts.h"
+#include "engine/layout/NodeLoader.h"
+#include "engine/layout/NodeLoaderLibrary.h"
+#include "engine/nodes/Node.h"
+#include "engine/widgets/Control.h"
+#include "engine/widgets/MenuItem.h"
+
+namespace tern {
+
+namespace {
+
+constexpr int kMaxNestedFiles = 16;
+
+using namespace layouttext;
+
+// Keeps the owner of a read visible through LayoutReader::owner() while the read runs.
+class OwnerScope {
+  public:
+    OwnerScope(std::vector<Object*>& owners, Object* owner) : owners_(owners) {
+        owners_.push_back(owner);
+    }
+    ~OwnerScope() { owners_.pop_back(); }
+    OwnerScope(const OwnerScope&) = delete;
+    OwnerScope& operator=(const OwnerScope&) = delete;
+
+  private:
+    std::vector<Object*>& owners_;
+};
+
+const char* classNameForText(const NodeSpec& spec) {
+    return spec.className.empty() ? "\"\"" : spec.className.c_str();
+}
+
+}  // namespace
+
+// The read of one document: makes its nodes, hands them to the owner's roles, reads its nested
+// files and fills its animation manager.
+class LayoutBuild : public PropertyContext {
+  public:
+    LayoutBuild(LayoutReader& reader, LayoutReport report, Object* owner,
+                std::vector<std::string> files)
+        : reader_(reader), report_(std::move(report)), owner_(owner), files_(std::move(files)) {
+        files_.push_back(report_.file());
+    }
+
+    Retained<Node> readFile() {
+        std::optional<std::string> text;
+        if (!report_.file().empty()) text = FileUtils::shared()->readFile(report_.file());
+        if (!text) {
+            report_.cannotRead();
+            return {};
+        }
+        return readText(*text);
+    }
+
+    Retained<Node> readText(const std::string& text) {
+        auto document = parseLayoutDocument(text, report_);
+        if (!document) return {};
+
+        manager_ = LayoutAnimationManager::create();
+        for (const SequenceSpec& sequence : document->sequences) {
+            manager_->addSequence(sequence);
+            if (sequence.autoPlay) manager_->setAutoPlaySequenceName(sequence.name);
+        }
+
+        OwnerScope scope(reader_.owners_, owner_.get());
+        Retained<Node> root = build(document->root, nullptr, true);
+        if (!root) return {};
+        root->setUserObject(manager_);
+        if (!manager_->autoPlaySequenceName().empty())
+            manager_->runAnimationsForSequenceNamed(manager_->autoPlaySequenceName());
+        return root;
+    }
+
+    LayoutAnimationManager* animationManager() const { return manager_; }
+
+    LayoutReader* reader() const override { return &reader_; }
+
+    void notice(const std::string& what) const override {
+        report_.notice(current_ ? current_->describe() : std::string(), what);
+    }
+
+  private:
+    Retained<Node> build(const NodeSpec& spec, Node* parent, bool isRoot) {
+        current_ = &spec;
+        auto fault = [&](const std::string& what) {
+            report_.node(spec.describe(), what, isRoot);
+            return Retained<Node>();
+        };
+
+        NodeLoader* loader = reader_.library()->nodeLoader(spec.className);
+        if (!loader) return fault(formatLayoutText(kUnknownClass, spec.className.c_str()));
+
+        // Every property is checked before the node exists, so a refused node has touched
+        // nothing.
+        const PropertyTable& table = loader->properties();
+        std::vector<std::pair<const PropertyTable::Entry*, PropertyValue>> values;
+        for (const NodeProperty& property : spec.properties) {
+            const PropertyTable::Entry* entry = table.find(property.name);
+            if (!entry)
+                return fault(formatLayoutText(kUnknownProperty, property.name.c_str(),
+                                              classNameForText(spec)));
+            PropertyValue value;
+            if (!convertLayoutValue(property.value, entry->type, value, &entry->choices))
+                return fault(
+                    formatLayoutText(kWrongType, property.name.c_str(),
+                                     expectationFor(entry->type, &entry->choices).c_str()));
+            values.emplace_back(entry, std::move(value));
+        }
+
+        Retained<Node> node = loader->createNode(parent, &reader_);
+        if (!node) return fault(formatLayoutText(kNoNode, spec.className.c_str()));
+        auto* item = dynamic_cast<MenuItem*>(node.get());
+        auto* control = dynamic_cast<Control*>(node.get());
+        if (spec.tap && !item) return fault(kTapNeedsMenuItem);
+        if (!spec.controls.empty() && !control) return fault(kControlNeedsControl);
+
+        for (const auto& [entry, value] : values) {
+            if (!entry->setter(*node, value, *this))
+                return fault(
+                    formatLayoutText(kNotOfKind, spec.className.c_str(), entry->name.c_str()));
+        }
+        if (auto* fileNode = dynamic_cast<LayoutFileNode*>(node.get())) {
+            if (!readNested(*fileNode, spec, isRoot)) return {};
+            current_ = &spec;
+        }
+
+        // From here on the node is accepted.
+        if (isRoot) {
+            root_ = node;
+            manager_->setRootNode(node);
+        }
+        for (const AnimationTrack& track : spec.tracks) manager_->addTrack(node, track);
+        deliverCustomProperties(spec, node);
+        if (spec.tap) bindTap(*spec.tap, *item);
+        for (const ControlBinding& binding : spec.controls) bindControl(binding, *control);
+
+        for (const NodeSpec& childSpec : spec.children) {
+            if (Retained<Node> child = build(childSpec, node, false)) node->addChild(child);
+        }
+        current_ = &spec;
+        if (spec.member) assignMember(*spec.member, node);
+
+        if (auto* own = dynamic_cast<LayoutNodeLoadedListener*>(node.get()))
+            own->nodeLoaded(node, loader);
+        if (reader_.nodeLoadedListener()) reader_.nodeLoadedListener()->nodeLoaded(node, loader);
+        return node;
+    }
+
+    bool readNested(LayoutFileNode& node, const NodeSpec& spec, bool isRoot) {
+        const std::string& file = node.file();
+        if (file.empty()) {
+            report_.node(spec.describe(), kNoNestedFile, isRoot);
+            return false;
+        }
+        if (std::find(files_.begin(), files_.end(), file) != files_.end()) {
+            report_.node(spec.describe(), formatLayoutText(kNestsItself, file.c_str()), isRoot);
+            return false;
+        }
+        if (files_.size() > kMaxNestedFiles) {
+            report_.node(spec.describe(), formatLayoutText(kNestedTooDeep, kMaxNestedFiles),
+                         isRoot);
+            return false;
+        }
+
+        Retained<Object> owner = owner_;
+        auto* scriptOwner = dynamic_cast<LayoutScriptOwner*>(owner_.get());
+        if (scriptOwner) owner = Retained<Object>::adopt(scriptOwner->createNewOwner());
+
+        // The nested read reports its own faults, naming where it is nested.
+        LayoutBuild nested(reader_, LayoutReport(file, report_.nestingAt(spec.describe())), owner,
+                           files_);
+        Retained<Node> root = nested.readFile();
+        if (!root) return false;
+        node.setFileRoot(root);
+        if (scriptOwner) node.setOwner(owner);
+        return true;
+    }
+
+    void deliverCustomProperties(const NodeSpec& spec, Node* node) {
+        auto* own = dynamic_cast<LayoutMemberAssigner*>(node);
+        auto* owner = dynamic_cast<LayoutMemberAssigner*>(owner_.get());
+        for (const auto& [name, value] : spec.customProperties) {
+            bool handled = own && own->assignCustomProperty(node, name, value);
+            if (!handled && owner) handled = owner->assignCustomProperty(node, name, value);
+            if (!handled && reader_.memberAssigner())
+                reader_.memberAssigner()->assignCustomProperty(node, name, value);
+        }
+    }
+
+    Object* targetOf(BindingTarget target) const {
+        return target == BindingTarget::Owner ? owner_.get() : root_;
+    }
+
+    void bindTap(const SelectorBinding& binding, MenuItem& item) {
+        Object* target = targetOf(binding.target);
+        MenuItemAction action;
+        if (auto* resolver = dynamic_cast<LayoutSelectorResolver*>(target))
+            action = resolver->resolveMenuItemSelector(target, binding.selector);
+        if (!action && reader_.selectorResolver())
+            action = reader_.selectorResolver()->resolveMenuItemSelector(target, binding.selector);
+        if (!action) {
+            notice(formatLayoutText(kUnresolvedSelector, binding.selector.c_str()));
+            return;
+        }
+        item.setTarget(target, std::move(action));
+    }
+
+    void bindControl(const ControlBinding& binding, Control& control) {
+        Object* target = targetOf(binding.target);
+        ControlAction action;
+        if (auto* resolver = dynamic_cast<LayoutSelectorResolver*>(target))
+            action = resolver->resolveControlSelector(target, binding.selector);
+        if (!action && reader_.selectorResolver())
+            action = reader_.selectorResolver()->resolveControlSelector(target, binding.selector);
+        if (!action) {
+            notice(formatLayoutText(kUnresolvedSelector, binding.selector.c_str()));
+            return;
+        }
+        control.addTargetWithActionForControlEvents(target, std::move(action), binding.events);
+    }
+
+    void assignMember(const MemberBinding& member, Node* node) {
+        Object* target = targetOf(member.target);
+        bool handled = false;
+        if (auto* assigner = dynamic_cast<LayoutMemberAssigner*>(target))
+            handled = assigner->assignMember(target, member.name, node);
+        if (!handled && reader_.memberAssigner())
+            reader_.memberAssigner()->assignMember(target, member.name, node);
+    }
+
+    LayoutReader& reader_;
+    LayoutReport report_;
+    Retained<Object> owner_;
+    std::vector<std::string> files_;  // being read, outermost first, this one last
+    Retained<LayoutAnimationManager> manager_;
+    Node* root_ = nullptr;  // held by the caller of build
+    const NodeSpec* current_ = nullptr;
+};
+
+LayoutReader* LayoutReader::create(NodeLoaderLibrary* library, LayoutMemberAssigner* assigner,
+                                   LayoutSelectorResolver* resolver,
+                                   LayoutNodeLoadedListener* listener) {
+    auto* reader = new LayoutReader(library, assigner, resolver, listener);
+    reader->autorelease();
+    return reader;
+}
+
+LayoutReader::LayoutReader(NodeLoaderLibrary* library, LayoutMemberAssigner* assigner,
+                           LayoutSelectorResolver* resolver, LayoutNodeLoadedListener* listener)
+    : library_(library ? library : NodeLoaderLibrary::shared()),
+      assigner_(assigner),
+      resolver_(resolver),
+      listener_(listener) {}
+
+Node* LayoutReader::readNodeGraphFromFile(const std::string& file, Object* owner) {
+    Retained<LayoutReader> self(this);
+    LayoutBuild build(*this, LayoutReport(file), owner, {});
+    Retained<Node> root = build.readFile();
+    if (root) animationManager_ = build.animationManager();
+    return root;
+}
+
+Node* LayoutReader::readNodeGraphFromText(const std::string& text, const std::string& file,
+                                          Object* owner) {
+    Retained<LayoutReader> self(this);
+    LayoutBuild build(*this, LayoutReport(file), owner, {});
+    Retained<Node> root = build.readText(text);
+    if (root) animationManager_ = build.animationManager();
+    return root;
+}
+
+}  // namespace tern

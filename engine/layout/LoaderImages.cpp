@@ -1,0 +1,28 @@
+#include "engine/layout/LoaderImages.h"
+
+#include "engine/core/Director.h"
+#include "engine/graphics/SpriteFrameCache.h"
+#include "engine/graphics/TextureCache.h"
+#include "engine/layout/LayoutReport.h"
+#include "engine/layout/LayoutTexts.h"
+
+namespace tern {
+
+SpriteFrame* frameForImage(const ImageRef& image, const PropertyContext& context) {
+    SpriteFrame* frame = nullptr;
+    if (image.isFrame()) {
+        frame = SpriteFrameCache::shared()->spriteFrameByName(image.frame);
+    } else if (Texture* texture = TextureCache::shared()->addImage(image.file)) {
+        float scale = Director::shared()->contentScaleFactor();
+        Size size = texture->pixelSize();
+        frame = SpriteFrame::create(texture, Rect(0, 0, size.width / scale, size.height / scale));
+    }
+    if (!frame) {
+        std::string name =
+            image.isFrame() ? "frame \"" + image.frame + "\"" : "\"" + image.file + "\"";
+        context.notice(formatLayoutText(layouttext::kPictureMissing, name.c_str()));
+    }
+    return frame;
+}
+
+}  // namespace tern

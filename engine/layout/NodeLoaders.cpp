@@ -1,0 +1,277 @@
+#include "engine/layout/NodeLoaders.h"
+
+#include "engine/layout/LayoutFileNode.h"
+#include "engine/layout/LoaderImages.h"
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/LayerColour.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/nodes/TtfLabel.h"
+#include "engine/widgets/BitmapFontLabel.h"
+#include "engine/widgets/ControlButton.h"
+#include "engine/widgets/Menu.h"
+#include "engine/widgets/MenuItemSprite.h"
+#include "engine/widgets/NinePatchSprite.h"
+#include "engine/widgets/ParticleSystemQuad.h"
+#include "engine/widgets/ScrollView.h"
+
+namespace tern {
+
+LayerLoader* LayerLoader::loader() {
+    return autoreleased(new LayerLoader());
+}
+
+Node* LayerLoader::createNode(Node* parent, LayoutReader* reader) {
+    return Layer::create();
+}
+
+void LayerLoader::declareProperties(PropertyTable& table) {
+    NodeLoader::declareProperties(table);
+    table.add<Layer, bool>("touchEnabled", [](Layer& l, const bool& on) { l.setTouchEnabled(on); });
+    table.add<Layer, bool>("keypadEnabled",
+                           [](Layer& l, const bool& on) { l.setKeypadEnabled(on); });
+}
+
+LayerColourLoader* LayerColourLoader::loader() {
+    return autoreleased(new LayerColourLoader());
+}
+
+Node* LayerColourLoader::createNode(Node* parent, LayoutReader* reader) {
+    return LayerColour::create();
+}
+
+LayerGradientLoader* LayerGradientLoader::loader() {
+    return autoreleased(new LayerGradientLoader());
+}
+
+Node* LayerGradientLoader::createNode(Node* parent, LayoutReader* reader) {
+    return LayerGradient::create(Rgba{0, 0, 0, 255}, Rgba{0, 0, 0, 255});
+}
+
+void LayerGradientLoader::declareProperties(PropertyTable& table) {
+    LayerColourLoader::declareProperties(table);
+    table.add<LayerGradient, Rgb>("endColour",
+                                  [](LayerGradient& l, const Rgb& c) { l.setEndColour(c); });
+    table.add<LayerGradient, Opacity>(
+        "endOpacity", [](LayerGradient& l, const Opacity& o) { l.setEndOpacity(o.value); });
+    table.add<LayerGradient, Point>("vector",
+                                    [](LayerGradient& l, const Point& v) { l.setVector(v); });
+}
+
+SpriteLoader* SpriteLoader::loader() {
+    return autoreleased(new SpriteLoader());
+}
+
+Node* SpriteLoader::createNode(Node* parent, LayoutReader* reader) {
+    return Sprite::create();
+}
+
+void SpriteLoader::declareProperties(PropertyTable& table) {
+    NodeLoader::declareProperties(table);
+    table.add<Sprite, ImageRef>(
+        "image", [](Sprite& s, const ImageRef& image, const PropertyContext& context) {
+            if (SpriteFrame* frame = frameForImage(image, context)) s.setDisplayFrame(frame);
+        });
+    table.add<Sprite, bool>("flipX", [](Sprite& s, const bool& flip) { s.setFlipX(flip); });
+    table.add<Sprite, bool>("flipY", [](Sprite& s, const bool& flip) { s.setFlipY(flip); });
+}
+
+TtfLabelLoader* TtfLabelLoader::loader() {
+    return autoreleased(new TtfLabelLoader());
+}
+
+Node* TtfLabelLoader::createNode(Node* parent, LayoutReader* reader) {
+    return TtfLabel::create();
+}
+
+void TtfLabelLoader::declareProperties(PropertyTable& table) {
+    NodeLoader::declareProperties(table);
+    table.add<TtfLabel, std::string>(
+        "text", [](TtfLabel& l, const std::string& text) { l.setString(text); });
+    table.add<TtfLabel, std::string>(
+        "font", [](TtfLabel& l, const std::string& name) { l.setFontName(name); });
+    table.add<TtfLabel, float>("fontSize",
+                               [](TtfLabel& l, const float& size) { l.setFontSize(size); });
+    table.add<TtfLabel, Size>("dimensions",
+                              [](TtfLabel& l, const Size& size) { l.setDimensions(size); });
+    table.addChoice<TtfLabel>("hAlign",
+                              {{"left", static_cast<int>(TextHAlignment::Left)},
+                               {"center", static_cast<int>(TextHAlignment::Center)},
+                               {"right", static_cast<int>(TextHAlignment::Right)}},
+                              [](TtfLabel& l, const int& a) {
+                                  l.setHorizontalAlignment(static_cast<TextHAlignment>(a));
+                              });
+    table.addChoice<TtfLabel>(
+        "vAlign",
+        {{"top", static_cast<int>(TextVAlignment::Top)},
+         {"center", static_cast<int>(TextVAlignment::Center)},
+         {"bottom", static_cast<int>(TextVAlignment::Bottom)}},
+        [](TtfLabel& l, const int& a) { l.setVerticalAlignment(static_cast<TextVAlignment>(a)); });
+}
+
+MenuItemImageLoader* MenuItemImageLoader::loader() {
+    return autoreleased(new MenuItemImageLoader());
+}
+
+Node* MenuItemImageLoader::createNode(Node* parent, LayoutReader* reader) {
+    return MenuItemImage::create();
+}
+
+void MenuItemImageLoader::declareProperties(PropertyTable& table) {
+    NodeLoader::declareProperties(table);
+    table.add<MenuItemImage, ImageRef>(
+        "normal", [](MenuItemImage& m, const ImageRef& image, const PropertyContext& context) {
+            if (SpriteFrame* frame = frameForImage(image, context)) m.setNormalSpriteFrame(frame);
+        });
+    table.add<MenuItemImage, ImageRef>(
+        "selected", [](MenuItemImage& m, const ImageRef& image, const PropertyContext& context) {
+            if (SpriteFrame* frame = frameForImage(image, context)) m.setSelectedSpriteFrame(frame);
+        });
+    table.add<MenuItemImage, ImageRef>(
+        "disabled", [](MenuItemImage& m, const ImageRef& image, const PropertyContext& context) {
+            if (SpriteFrame* frame = frameForImage(image, context)) m.setDisabledSpriteFrame(frame);
+        });
+    table.add<MenuItemImage, bool>("enabled",
+                                   [](MenuItemImage& m, const bool& on) { m.setEnabled(on); });
+}
+
+ControlButtonLoader* ControlButtonLoader::loader() {
+    return autoreleased(new ControlButtonLoader());
+}
+
+Node* ControlButtonLoader::createNode(Node* parent, LayoutReader* reader) {
+    return ControlButton::create();
+}
+
+void ControlButtonLoader::declareProperties(PropertyTable& table) {
+    LayerLoader::declareProperties(table);
+    table.add<ControlButton, std::string>(
+        "title", [](ControlButton& b, const std::string& title) { b.setTitle(title); });
+    table.add<ControlButton, std::string>(
+        "font", [](ControlButton& b, const std::string& name) { b.setTitleFont(name); });
+    table.add<ControlButton, float>(
+        "fontSize", [](ControlButton& b, const float& size) { b.setTitleFontSize(size); });
+    table.add<ControlButton, Rgb>("titleColour",
+                                  [](ControlButton& b, const Rgb& c) { b.setTitleColour(c); });
+    const std::pair<const char*, ControlState> backgrounds[] = {
+        {"background", ControlState::Normal},
+        {"highlightedBackground", ControlState::Highlighted},
+        {"disabledBackground", ControlState::Disabled},
+    };
+    for (const auto& [name, state] : backgrounds) {
+        table.add<ControlButton, ImageRef>(
+            name, [state = state](ControlButton& b, const ImageRef& image,
+                                  const PropertyContext& context) {
+                if (SpriteFrame* frame = frameForImage(image, context))
+                    b.setBackgroundForState(NinePatchSprite::createWithSpriteFrame(frame), state);
+            });
+    }
+    table.add<ControlButton, Size>(
+        "preferredSize", [](ControlButton& b, const Size& size) { b.setPreferredSize(size); });
+    table.add<ControlButton, bool>(
+        "zoomOnTouchDown", [](ControlButton& b, const bool& zoom) { b.setZoomOnTouchDown(zoom); });
+    table.add<ControlButton, bool>("enabled",
+                                   [](ControlButton& b, const bool& on) { b.setEnabled(on); });
+}
+
+LayoutFileNodeLoader* LayoutFileNodeLoader::loader() {
+    return autoreleased(new LayoutFileNodeLoader());
+}
+
+Node* LayoutFileNodeLoader::createNode(Node* parent, LayoutReader* reader) {
+    return LayoutFileNode::create();
+}
+
+void LayoutFileNodeLoader::declareProperties(PropertyTable& table) {
+    NodeLoader::declareProperties(table);
+    table.add<LayoutFileNode, std::string>(
+        "file", [](LayoutFileNode& n, const std::string& file) { n.setFile(file); });
+}
+
+MenuLoader* MenuLoader::loader() {
+    return autoreleased(new MenuLoader());
+}
+
+Node* MenuLoader::createNode(Node* parent, LayoutReader* reader) {
+    return Menu::create();
+}
+
+void MenuLoader::declareProperties(PropertyTable& table) {
+    LayerLoader::declareProperties(table);
+    table.add<Menu, bool>("enabled", [](Menu& m, const bool& on) { m.setEnabled(on); });
+}
+
+ScrollViewLoader* ScrollViewLoader::loader() {
+    return autoreleased(new ScrollViewLoader());
+}
+
+Node* ScrollViewLoader::createNode(Node* parent, LayoutReader* reader) {
+    return ScrollView::create();
+}
+
+void ScrollViewLoader::declareProperties(PropertyTable& table) {
+    LayerLoader::declareProperties(table);
+    table.add<ScrollView, Size>("viewSize",
+                                [](ScrollView& v, const Size& size) { v.setViewSize(size); });
+    table.addChoice<ScrollView>(
+        "direction",
+        {{"horizontal", static_cast<int>(ScrollView::Direction::Horizontal)},
+         {"vertical", static_cast<int>(ScrollView::Direction::Vertical)},
+         {"both", static_cast<int>(ScrollView::Direction::Both)}},
+        [](ScrollView& v, const int& d) { v.setDirection(static_cast<ScrollView::Direction>(d)); });
+    table.add<ScrollView, bool>("bounces", [](ScrollView& v, const bool& on) { v.setBounces(on); });
+    table.add<ScrollView, bool>("clipsToBounds",
+                                [](ScrollView& v, const bool& on) { v.setClipsToBounds(on); });
+}
+
+NinePatchSpriteLoader* NinePatchSpriteLoader::loader() {
+    return autoreleased(new NinePatchSpriteLoader());
+}
+
+Node* NinePatchSpriteLoader::createNode(Node* parent, LayoutReader* reader) {
+    return NinePatchSprite::create();
+}
+
+void NinePatchSpriteLoader::declareProperties(PropertyTable& table) {
+    NodeLoader::declareProperties(table);
+    table.add<NinePatchSprite, ImageRef>(
+        "image", [](NinePatchSprite& s, const ImageRef& image, const PropertyContext& context) {
+            if (SpriteFrame* frame = frameForImage(image, context)) s.setSpriteFrame(frame);
+        });
+    table.add<NinePatchSprite, Insets>(
+        "insets", [](NinePatchSprite& s, const Insets& insets) { s.setInsets(insets); });
+    table.add<NinePatchSprite, Size>(
+        "preferredSize", [](NinePatchSprite& s, const Size& size) { s.setPreferredSize(size); });
+}
+
+BitmapFontLabelLoader* BitmapFontLabelLoader::loader() {
+    return autoreleased(new BitmapFontLabelLoader());
+}
+
+Node* BitmapFontLabelLoader::createNode(Node* parent, LayoutReader* reader) {
+    return BitmapFontLabel::create();
+}
+
+void BitmapFontLabelLoader::declareProperties(PropertyTable& table) {
+    NodeLoader::declareProperties(table);
+    table.add<BitmapFontLabel, std::string>(
+        "text", [](BitmapFontLabel& l, const std::string& text) { l.setString(text); });
+    table.add<BitmapFontLabel, std::string>(
+        "fontFile", [](BitmapFontLabel& l, const std::string& file,
+                       const PropertyContext& context) { l.setFontFile(file); });
+}
+
+ParticleSystemQuadLoader* ParticleSystemQuadLoader::loader() {
+    return autoreleased(new ParticleSystemQuadLoader());
+}
+
+Node* ParticleSystemQuadLoader::createNode(Node* parent, LayoutReader* reader) {
+    return ParticleSystemQuad::create();
+}
+
+void ParticleSystemQuadLoader::declareProperties(PropertyTable& table) {
+    NodeLoader::declareProperties(table);
+    table.add<ParticleSystemQuad, std::string>(
+        "file", [](ParticleSystemQuad& p, const std::string& file) { p.setFile(file); });
+}
+
+}  // namespace tern

@@ -1,0 +1,50 @@
+// A label drawn with the glyphs of a bitmap font: a glyph description file in the common text
+// form ("common lineHeight=..." and one "char id=... xadvance=..." line per glyph). The label's
+// size follows its text: the widest line's advances by the line height times the lines.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/nodes/LabelProtocol.h"
+#include "engine/nodes/Node.h"
+
+namespace tern {
+
+struct BitmapFontMetrics {
+    float lineHeight = 0;
+    std::map<uint32_t, float> advances;  // by code point
+};
+
+class BitmapFontLabel : public Node, public LabelProtocol {
+  public:
+    static BitmapFontLabel* create();  // autoreleased, no font
+    // Null when the font file cannot be read.
+    static BitmapFontLabel* create(const std::string& text, const std::string& fontFile);
+
+    BitmapFontLabel();
+
+    const std::string& string() const override { return text_; }
+    void setString(const std::string& text) override;
+    const std::string& fontFile() const { return fontFile_; }
+    // False, with a log line, when the file cannot be read; the label keeps its font.
+    bool setFontFile(const std::string& file);
+    const BitmapFontMetrics* metrics() const { return metrics_.get(); }
+
+    // Reads the glyph description; null when it holds no "common" line with a line height.
+    static std::shared_ptr<const BitmapFontMetrics> parseMetrics(const std::string& text);
+
+  private:
+    void updateSize();
+
+    std::string text_;
+    std::string fontFile_;
+    std::shared_ptr<const BitmapFontMetrics> metrics_;
+};
+
+// Splits UTF-8 text into code points; malformed bytes count as one point each.
+std::vector<uint32_t> decodeUtf8(const std::string& text);
+
+}  // namespace tern

@@ -1,0 +1,12 @@
+#include "engine/widgets/TableViewCell.h"
+
+namespace tern {
+
+TableViewCell* TableViewCell::create() {
+    auto* cell = new TableViewCell();
+    cell->init();
+    cell->autorelease();
+    return cell;
+}
+
+}  // namespace tern

@@ -1,7 +1,0 @@
-#include "scripting/NSObject.h"
-
-NSObject* NSObject::alloc() {
-    return new NSObject();
-}
-
-NSObject::~NSObject() = default;

@@ -1,0 +1,95 @@
+// Faulty layout files: each gives one clear line naming the file and the node, and either no
+// result or the rest of the file without the faulty node, as docs/layout-format.md says.
+#include <gtest/gtest.h>
+
+#include "engine/layout/LayoutReader.h"
+#include "engine/layout/NodeLoaderLibrary.h"
+#include "tests/engine/layout/LayoutTestSupport.h"
+#include "tests/support/CapturedLog.h"
+
+namespace tern {
+namespace {
+
+using namespace layouttest;
+using testing_support::CapturedLog;
+
+struct Malformed {
+    const char* file;
+    const char* line;
+    bool loads;           // the read gives a root
+    size_t rootChildren;  // what is left of the root's children
+};
+
+TEST(MalformedLayout, EachFaultGivesOneClearLineAndNoCrash) {
+    useFixtures();
+    const Malformed cases[] = {
+        {"Res/bad/Absent.ccbi",
+         "layout \"Res/bad/Absent.ccbi\": cannot read the file; nothing loaded", false, 0},
+        {"", "layout \"\": cannot read the file; nothing loaded", false, 0},
+        {"Res/bad/Syntax.ccbi",
+         "layout \"Res/bad/Syntax.ccbi\": line 4, column 9: syntax error while parsing object - "
+         "unexpected string literal; expected '}'; nothing loaded",
+         false, 0},
+        {"Res/bad/Binary.ccbi",
+         "layout \"Res/bad/Binary.ccbi\": line 1, column 1: syntax error while parsing value - "
+         "unexpected end of input; expected '[', '{', or a literal; nothing loaded",
+         false, 0},
+        {"Res/bad/BadRoot.ccbi",
+         "layout \"Res/bad/BadRoot.ccbi\", node root (Nod): unknown class \"Nod\"; nothing loaded",
+         false, 0},
+        {"Res/bad/UnknownClass.ccbi",
+         "layout \"Res/bad/UnknownClass.ccbi\", node root.children[0] (Spirte \"logo\"): unknown "
+         "class \"Spirte\"; node skipped",
+         true, 1},
+        {"Res/bad/WrongType.ccbi",
+         "layout \"Res/bad/WrongType.ccbi\", node root.children[0] (Sprite \"logo\"): \"position\" "
+         "must be a point [x, y]; node skipped",
+         true, 1},
+        {"Res/bad/UnknownProperty.ccbi",
+         "layout \"Res/bad/UnknownProperty.ccbi\", node root.children[0] (Sprite): \"positon\" is "
+         "not a property of Sprite; node skipped",
+         true, 0},
+        {"Res/bad/TapOnSprite.ccbi",
+         "layout \"Res/bad/TapOnSprite.ccbi\", node root.children[0] (Sprite): \"onTap\" is for "
+         "menu items only; node skipped",
+         true, 0},
+        {"Res/bad/MissingNested.ccbi",
+         "layout \"Res/bad/Nowhere.ccbi\" (nested in \"Res/bad/MissingNested.ccbi\" at "
+         "root.children[0] (LayoutFileNode \"unit\")): cannot read the file; the LayoutFileNode "
+         "is skipped",
+         true, 1},
+        {"Res/bad/NestsItself.ccbi",
+         "layout \"Res/bad/NestsItself.ccbi\", node root.children[0] (LayoutFileNode): the nested "
+         "file \"Res/bad/NestsItself.ccbi\" is already being read; node skipped",
+         true, 0},
+    };
+    for (const Malformed& c : cases) {
+        CapturedLog log;
+        auto owner = Retained<RecordingOwner>::adopt(new RecordingOwner());
+        Retained<Node> root =
+            LayoutReader::create(NodeLoaderLibrary::shared())->readNodeGraphFromFile(c.file, owner);
+        ASSERT_EQ(log.lines().size(), 1u) << c.file;
+        EXPECT_EQ(log.lines()[0], c.line);
+        EXPECT_EQ(static_cast<bool>(root), c.loads) << c.file;
+        if (root) {
+            EXPECT_EQ(root->childrenCount(), c.rootChildren) << c.file;
+        }
+        // A skipped node reaches nobody.
+        EXPECT_TRUE(owner->members.empty()) << c.file;
+    }
+}
+
+TEST(MalformedLayout, AMissingPictureLeavesTheNodeWithoutIt) {
+    useFixtures();
+    CapturedLog log;
+    Retained<Node> root = LayoutReader::create(NodeLoaderLibrary::shared())
+                              ->readNodeGraphFromFile("Res/bad/MissingPicture.ccbi");
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(root->childByTag(3));
+    EXPECT_EQ(log.lines().back(),
+              "layout \"Res/bad/MissingPicture.ccbi\", node root.children[0] "
+              "(Sprite): the picture \"Res/none.png\" cannot be loaded");
+}
+
+}  // namespace
+}  // namespace tern
