@@ -53,8 +53,10 @@ TEST_F(Launcher, BootsTheLibraryRendersAndStopsAtItsTimeLimit) {
     EXPECT_NE(out.find(std::string("launcher: loaded ") + GAME_LIBRARY + "\n"), std::string::npos)
         << out;
     EXPECT_NE(out.find("launcher: started on a 480 x 800 surface\n"), std::string::npos) << out;
-    EXPECT_NE(launcher.errors().find("StartupApplication: launch finished on a 480x800 frame"),
-              std::string::npos)
+    EXPECT_NE(
+        launcher.errors().find(
+            "GameApplication------------------------------launch finished on a 480x800 frame"),
+        std::string::npos)
         << launcher.errors();
     const Stop stop = stopLine(out);
     EXPECT_EQ(stop.reason, "time limit") << out;
@@ -64,8 +66,7 @@ TEST_F(Launcher, BootsTheLibraryRendersAndStopsAtItsTimeLimit) {
     EXPECT_GT(stop.frames, 0);
 }
 
-TEST_F(Launcher, ReplaysAnInputScriptAndStopsWhenTheEngineAsks) {
-    // The startup application ends the game on the back key.
+TEST_F(Launcher, ReplaysAnInputScript) {
     const std::string script =
         scratch_.write("input.txt",
                        "# a tap, typing, a trip to the background, then back\n"
@@ -79,7 +80,7 @@ TEST_F(Launcher, ReplaysAnInputScriptAndStopsWhenTheEngineAsks) {
                        "0.40 resume\n"
                        "0.45 key menu\n"
                        "0.50 key back\n");
-    ChildProcess launcher(command({"--time-limit", "30", "--script", script}));
+    ChildProcess launcher(command({"--time-limit", "1", "--script", script}));
     ASSERT_EQ(launcher.wait(kRunLimit), 0) << launcher.output() << launcher.errors();
 
     // Every event, in order, each at or after its time.
@@ -100,16 +101,15 @@ TEST_F(Launcher, ReplaysAnInputScriptAndStopsWhenTheEngineAsks) {
         from = at;
     }
     const std::string& errors = launcher.errors();
-    const size_t background = errors.find("StartupApplication: entered background");
-    const size_t foreground = errors.find("StartupApplication: will enter foreground");
+    const size_t background =
+        errors.find("GameApplication------------------------------entered background");
+    const size_t foreground =
+        errors.find("GameApplication------------------------------will enter foreground");
     EXPECT_NE(background, std::string::npos) << errors;
     EXPECT_NE(foreground, std::string::npos) << errors;
     EXPECT_LT(background, foreground);
 
-    const Stop stop = stopLine(out);
-    EXPECT_EQ(stop.reason, "exit request") << out;
-    EXPECT_GE(stop.seconds, 0.5);
-    EXPECT_LT(stop.seconds, 30.0);
+    EXPECT_EQ(stopLine(out).reason, "time limit") << out;
 }
 
 TEST_F(Launcher, StopsOnATerminationSignal) {

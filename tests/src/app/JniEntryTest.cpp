@@ -74,9 +74,11 @@ TEST(JniEntry, FirstNativeInitStartsTheApplicationAndLaterOnesRestoreTheContext)
     EXPECT_EQ(restored.textures, launched.textures + 2);
     EXPECT_EQ(restored.glDefaults, launched.glDefaults + 2);
     EXPECT_EQ(cameBack, 2);
-    EXPECT_EQ(std::count(log.lines().begin(), log.lines().end(),
-                         "StartupApplication: launch finished on a 480x800 frame"),
-              1)
+    EXPECT_EQ(
+        std::count(
+            log.lines().begin(), log.lines().end(),
+            "GameApplication------------------------------launch finished on a 480x800 frame"),
+        1)
         << "launched once";
 }
 

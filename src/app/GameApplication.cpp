@@ -1,0 +1,117 @@
+#include "app/GameApplication.h"
+
+#include <cstring>
+#include <lua.hpp>
+
+#include "app/AppTexts.h"
+#include "app/StartScene.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/GLView.h"
+#include "engine/graphics/Texture.h"
+#include "engine/script/LuaEngine.h"
+#include "engine/script/packages/ScriptPackages.h"
+#include "scripting/LuaBindings.h"
+#include "scripting/MyLua.h"
+
+namespace {
+
+constexpr float kDesignWidth = 320;
+constexpr double kAnimationInterval = 1.0 / 60;
+constexpr float kContentScale = 2;
+constexpr char kMusicSwitchKey[] = "enableMusic";
+
+// The shell's bindings, opened in this order.
+constexpr lua_CFunction kShellBindings[] = {
+    luaopen_NSObject_luabinding,
+    luaopen_MyLua_luabinding,
+};
+
+}  // namespace
+
+GameApplication::~GameApplication() {
+    tern::AudioEngine::shared()->end();
+}
+
+bool GameApplication::applicationDidFinishLaunching() {
+    tern::Director* director = tern::Director::shared();
+    tern::GLView* view = tern::GLView::shared();
+
+    // 1. The view.
+    director->setGLView(view);
+
+    // 2. The design resolution: always 320 points wide, as high as the screen's aspect asks.
+    tern::Size frame = view->frameSize();
+    view->setDesignResolutionSize(kDesignWidth, frame.height * kDesignWidth / frame.width,
+                                  tern::ResolutionPolicy::NoBorder);
+
+    // 3. and 4. Frame rate and content scale.
+    director->setAnimationInterval(kAnimationInterval);
+    director->setContentScaleFactor(kContentScale);
+
+    // 5. and 6. Texture settings.
+    tern::Texture::setDefaultPixelFormat(tern::PixelFormat::RGBA8888);
+    tern::Texture::setPvrImagesHavePremultipliedAlpha(true);
+
+    // 7. The first scene, before any script engine exists.
+    director->runWithScene(createStartScene());
+
+    // 8. The channel SDK is set up here (SDKBase::instace()->initSdk()) once it exists.
+
+    // 9. The script engine and its state.
+    tern::LuaEngine* engine = tern::LuaEngine::defaultEngine();
+    tern::setScriptEngine(engine);
+    lua_State* L = engine->stack()->state();
+
+    // 10. Script errors outside every protected call end the process.
+    lua_atpanic(L, MyLua::getLuaLog);
+
+    // 11. The engine's own script packages, then the further package whose entry also registers
+    // the shell's layout proxy and script event handlers (opened here once it exists).
+    tern::lua::openScriptExtensions(L);
+    tern::lua::openExtraBindings(L);
+
+    // 12. The shell's bindings.
+    loadMyPartyLua(L);
+
+    // 13. No script runs here: the first scene starts the game's scripts when it is done.
+    tern::log(apptext::kLaunchFinished, frame.width, frame.height);
+    return true;
+}
+
+void GameApplication::loadMyPartyLua(lua_State* L) {
+    for (lua_CFunction open : kShellBindings) open(L);
+    // The layer loader registry is filled here (LayerLoader::initLoadLayers()) once it exists.
+    MyLua::getInstance();
+}
+
+void GameApplication::applicationDidEnterBackground() {
+    tern::Director* director = tern::Director::shared();
+    director->stopAnimation();
+    director->pause();
+    tern::AudioEngine* audio = tern::AudioEngine::shared();
+    audio->pauseBackgroundMusic();
+    audio->pauseAllEffects();
+    tern::log("%s", apptext::kEnteredBackground);
+}
+
+void GameApplication::applicationWillEnterForeground() {
+    tern::Director* director = tern::Director::shared();
+    director->startAnimation();
+    director->resume();
+
+    MyLua::getInstance();
+    const char* music = MyLua::readerStringFromFile(kMusicSwitchKey);
+    // Sound the player switched off stays off; a value never stored counts as on.
+    bool soundOn = !music || std::strcmp(music, "true") == 0;
+    tern::AudioEngine* audio = tern::AudioEngine::shared();
+    if (soundOn) {
+        audio->resumeBackgroundMusic();
+        audio->resumeAllEffects();
+    } else {
+        audio->pauseBackgroundMusic();
+        audio->pauseAllEffects();
+    }
+    tern::log(apptext::kEnteringForeground, soundOn ? "on" : "off");
+}

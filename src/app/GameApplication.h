@@ -1,0 +1,20 @@
+// The game's application: configures the engine and the script engine at launch and follows the
+// app into the background and back.
+#pragma once
+
+#include "engine/core/Application.h"
+
+struct lua_State;
+
+class GameApplication : public tern::Application {
+  public:
+    GameApplication() = default;
+    ~GameApplication() override;
+
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+
+    // Opens the shell's script bindings in their fixed order and sets up the layer loaders.
+    void loadMyPartyLua(lua_State* L);
+};

@@ -1,0 +1,11 @@
+// The entry points of the shell's script bindings: luaopen_X_luabinding opens the binding of class
+// X on a script state through its tolua_X_luabinding_open.
+#pragma once
+
+struct lua_State;
+
+int luaopen_NSObject_luabinding(lua_State* L);
+int tolua_NSObject_luabinding_open(lua_State* L);
+
+int luaopen_MyLua_luabinding(lua_State* L);
+int tolua_MyLua_luabinding_open(lua_State* L);

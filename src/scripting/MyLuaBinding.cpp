@@ -1,0 +1,48 @@
+// MyLua for the scripts.
+#include "engine/script/ScriptTypeNames.h"
+#include "scripting/Binding.h"
+#include "scripting/LuaBindings.h"
+#include "scripting/MyLua.h"
+#include "scripting/ScriptTypes.h"
+
+namespace {
+
+using binding::Arguments;
+namespace type = tern::scripttype;
+constexpr const char* kMyLua = shelltype::MyLua;
+
+int lua_MyLua_import(lua_State* L) {
+    Arguments args(L);
+    if (!args.classTable(kMyLua).string().end()) return binding::argumentError(L, args, "import");
+    MyLua::import(binding::toString(L, 2));
+    return 0;
+}
+
+int lua_MyLua_loadLua(lua_State* L) {
+    Arguments args(L);
+    if (!args.classTable(kMyLua).string().end()) return binding::argumentError(L, args, "loadLua");
+    MyLua::loadLua(binding::toString(L, 2));
+    return 0;
+}
+
+int lua_MyLua_restart(lua_State* L) {
+    Arguments args(L);
+    if (!args.classTable(kMyLua).end()) return binding::argumentError(L, args, "restart");
+    MyLua::restart();
+    return 0;
+}
+
+}  // namespace
+
+int tolua_MyLua_luabinding_open(lua_State* L) {
+    binding::declareTypes(L, {kMyLua, type::Object});
+    binding::registerClass(L, kMyLua, type::Object, nullptr,
+                           {{"import", lua_MyLua_import},
+                            {"loadLua", lua_MyLua_loadLua},
+                            {"restart", lua_MyLua_restart}});
+    return 1;
+}
+
+int luaopen_MyLua_luabinding(lua_State* L) {
+    return tolua_MyLua_luabinding_open(L);
+}

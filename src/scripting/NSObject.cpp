@@ -1,0 +1,7 @@
+#include "scripting/NSObject.h"
+
+NSObject* NSObject::alloc() {
+    return new NSObject();
+}
+
+NSObject::~NSObject() = default;

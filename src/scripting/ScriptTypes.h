@@ -1,0 +1,10 @@
+// Script type names of the shell's classes: every class is registered in the root module under its
+// native name. The engine's own type names are in engine/script/ScriptTypeNames.h.
+#pragma once
+
+namespace shelltype {
+
+inline constexpr const char* NSObject = "NSObject";
+inline constexpr const char* MyLua = "MyLua";
+
+}  // namespace shelltype

@@ -1,0 +1,204 @@
+// The conventions of the shell's bindings, on a small class bound with the same helpers.
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/script/LuaEngine.h"
+#include "engine/script/LuaFunctionRefs.h"
+#include "engine/script/ScriptTypeNames.h"
+#include "scripting/Binding.h"
+
+namespace {
+
+using binding::Arguments;
+constexpr const char* kProbe = "BindingProbe";
+
+class BindingProbe : public tern::Object {
+  public:
+    void take(int i, float f) {
+        lastInt = i;
+        lastFloat = f;
+    }
+    int lastInt = 0;
+    float lastFloat = 0;
+};
+
+BindingProbe* probe = nullptr;
+int lastFunctionReference = 0;
+
+int probe_get(lua_State* L) {
+    Arguments args(L);
+    if (!args.classTable(kProbe).end()) return binding::argumentError(L, args, "get");
+    binding::pushObject(L, probe, kProbe);
+    return 1;
+}
+
+int probe_take(lua_State* L) {
+    Arguments args(L);
+    if (!args.object(kProbe).number().number().end()) {
+        return binding::argumentError(L, args, "take");
+    }
+    auto* self = binding::toObject<BindingProbe>(L, 1);
+    if (!self) return binding::invalidSelf(L, "take");
+    self->take(binding::toInt(L, 2), binding::toFloat(L, 3));
+    return 0;
+}
+
+// "pick", registered three times: string, then point, then number. Each falls back to the one
+// before it; the first reports. (tolua++'s string check also takes numbers and nil, so it comes
+// first.)
+int probe_pick00(lua_State* L) {
+    Arguments args(L);
+    if (!args.classTable(kProbe).string().end()) return binding::argumentError(L, args, "pick");
+    lua_pushliteral(L, "string");
+    return 1;
+}
+
+int probe_pick01(lua_State* L) {
+    Arguments args(L);
+    if (!args.classTable(kProbe).value(tern::scripttype::Point).end()) return probe_pick00(L);
+    lua_pushliteral(L, "point");
+    return 1;
+}
+
+int probe_pick02(lua_State* L) {
+    Arguments args(L);
+    if (!args.classTable(kProbe).number().end()) return probe_pick01(L);
+    lua_pushliteral(L, "number");
+    return 1;
+}
+
+int probe_keep(lua_State* L) {
+    Arguments args(L);
+    if (!args.classTable(kProbe).function().end()) return binding::argumentError(L, args, "keep");
+    lastFunctionReference = binding::toFunctionReference(L, 2);
+    return 0;
+}
+
+int probe_rect(lua_State* L) {
+    Arguments args(L);
+    if (!args.classTable(kProbe).end()) return binding::argumentError(L, args, "rect");
+    binding::pushValue(L, tern::Rect(1, 2, 3, 4));
+    return 1;
+}
+
+class Bindings : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        L_ = tern::LuaEngine::defaultEngine()->state();
+        probe = new BindingProbe();
+        binding::declareTypes(L_, {kProbe, tern::scripttype::Object, tern::scripttype::Point,
+                                   tern::scripttype::Rect});
+        binding::registerClass(L_, kProbe, tern::scripttype::Object, nullptr,
+                               {{"get", probe_get},
+                                {"take", probe_take},
+                                {"pick", probe_pick00},
+                                {"pick", probe_pick01},
+                                {"pick", probe_pick02},
+                                {"pick_alias", probe_pick02},
+                                {"keep", probe_keep},
+                                {"rect", probe_rect}});
+    }
+    void TearDown() override { probe->release(); }
+
+    // The error a chunk raises without its place ("chunk:1: "), or "" when it runs through.
+    std::string errorOf(const std::string& code) {
+        int top = lua_gettop(L_);
+        std::string error;
+        if (luaL_loadbuffer(L_, code.data(), code.size(), "=chunk") != 0 ||
+            lua_pcall(L_, 0, 0, 0) != 0) {
+            error = lua_tostring(L_, -1);
+        }
+        lua_settop(L_, top);
+        const std::string place = "chunk:1: ";
+        return error.compare(0, place.size(), place) == 0 ? error.substr(place.size()) : error;
+    }
+
+    std::string resultOf(const std::string& code) {
+        int top = lua_gettop(L_);
+        EXPECT_EQ(luaL_dostring(L_, code.c_str()), 0) << lua_tostring(L_, -1);
+        std::string result = lua_isstring(L_, -1) ? lua_tostring(L_, -1) : "?";
+        lua_settop(L_, top);
+        return result;
+    }
+
+    lua_State* L_ = nullptr;
+};
+
+TEST_F(Bindings, ATrailingExtraArgumentIsRefusedWithTheFunctionsName) {
+    EXPECT_EQ(errorOf("BindingProbe:get(1)"),
+              "error in function 'get'.\n     argument #2 is 'number'; '[no object]' expected.\n");
+    EXPECT_EQ(errorOf("BindingProbe:get():take(1, 2, 3)"),
+              "error in function 'take'.\n     argument #4 is 'number'; '[no object]' expected.\n");
+}
+
+TEST_F(Bindings, ArgumentsAreCheckedInOrder) {
+    EXPECT_EQ(errorOf("BindingProbe:get():take('x', {})"),
+              "error in function 'take'.\n     argument #2 is 'string'; 'number' expected.\n");
+    EXPECT_EQ(errorOf("BindingProbe:get():take(1)"),
+              "error in function 'take'.\n     argument #3 is '[no object]'; 'number' expected.\n");
+    EXPECT_EQ(errorOf("BindingProbe.get(1)"),
+              "error in function 'get'.\n     argument #1 is 'number'; 'BindingProbe' expected.\n");
+}
+
+TEST_F(Bindings, NilSelfIsInvalid) {
+    EXPECT_EQ(errorOf("BindingProbe.take(nil, 1, 2)"), "invalid 'self' in function 'take'");
+}
+
+TEST_F(Bindings, IntsAreTruncatedTowardZeroAndFloatsRounded) {
+    struct Case {
+        const char* number;
+        int asInt;
+    } cases[] = {{"2.9", 2},  {"-2.9", -2},         {"0.5", 0},
+                 {"-0.5", 0}, {"1e12", 2147483647}, {"-1e12", -2147483647 - 1},
+                 {"0/0", 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(errorOf(std::string("BindingProbe:get():take(") + c.number + ", 0.1)"), "");
+        EXPECT_EQ(probe->lastInt, c.asInt) << c.number;
+    }
+    EXPECT_EQ(probe->lastFloat, 0.1f);
+}
+
+TEST_F(Bindings, AnOverloadFallsBackToEarlierRegistrationsAndTheFirstReports) {
+    EXPECT_EQ(resultOf("return BindingProbe:pick(7)"), "number");
+    EXPECT_EQ(resultOf("return BindingProbe:pick(tern.point(1, 2))"), "point");
+    EXPECT_EQ(resultOf("return BindingProbe:pick('x')"), "string");
+    EXPECT_EQ(errorOf("BindingProbe:pick(true)"),
+              "error in function 'pick'.\n     argument #2 is 'boolean'; 'string' expected.\n");
+    EXPECT_EQ(errorOf("BindingProbe:pick(7, 8)"),
+              "error in function 'pick'.\n     argument #3 is 'number'; '[no object]' expected.\n");
+}
+
+TEST_F(Bindings, AValueParameterRefusesNil) {
+    // The point form would take nil without its nil check; the string form takes it.
+    EXPECT_EQ(resultOf("return BindingProbe:pick(nil)"), "string");
+}
+
+TEST_F(Bindings, AnAliasReportsUnderTheFirstName) {
+    EXPECT_EQ(resultOf("return BindingProbe:pick_alias(7)"), "number");
+    EXPECT_EQ(errorOf("BindingProbe:pick_alias(true)"),
+              "error in function 'pick'.\n     argument #2 is 'boolean'; 'string' expected.\n");
+}
+
+TEST_F(Bindings, AScriptFunctionIsHandedOverByReference) {
+    EXPECT_EQ(errorOf("BindingProbe:keep(function() return 5 end)"), "");
+    ASSERT_NE(lastFunctionReference, 0);
+    ASSERT_TRUE(tern::lua::pushFunctionByReference(L_, lastFunctionReference));
+    ASSERT_EQ(lua_pcall(L_, 0, 1, 0), 0);
+    EXPECT_EQ(lua_tonumber(L_, -1), 5);
+    lua_pop(L_, 1);
+    tern::lua::removeFunctionReference(L_, lastFunctionReference);
+
+    EXPECT_EQ(
+        errorOf("BindingProbe:keep(5)"),
+        "error in function 'keep'.\n     argument #2 is 'number'; 'LUA_FUNCTION' expected.\n");
+}
+
+TEST_F(Bindings, AValueResultBelongsToTheScript) {
+    EXPECT_EQ(resultOf("local r = BindingProbe:rect() return r.x + r.y + r.width + r.height"),
+              "10");
+}
+
+}  // namespace

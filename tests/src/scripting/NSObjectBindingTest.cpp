@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+#include <string>
+
+#include "engine/base/Object.h"
+#include "engine/script/LuaEngine.h"
+#include "scripting/LuaBindings.h"
+#include "scripting/NSObject.h"
+
+namespace {
+
+class NSObjectForScripts : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        L_ = tern::LuaEngine::defaultEngine()->state();
+        luaopen_NSObject_luabinding(L_);
+    }
+
+    void run(const std::string& code) {
+        ASSERT_EQ(luaL_dostring(L_, code.c_str()), 0) << lua_tostring(L_, -1);
+    }
+
+    // The error a chunk raises without its place ("chunk:1: "), or "" when it runs through.
+    std::string errorOf(const std::string& code) {
+        int top = lua_gettop(L_);
+        std::string error;
+        if (luaL_loadbuffer(L_, code.data(), code.size(), "=chunk") != 0 ||
+            lua_pcall(L_, 0, 0, 0) != 0) {
+            error = lua_tostring(L_, -1);
+        }
+        lua_settop(L_, top);
+        const std::string place = "chunk:1: ";
+        return error.compare(0, place.size(), place) == 0 ? error.substr(place.size()) : error;
+    }
+
+    void collectGarbage() { lua_gc(L_, LUA_GCCOLLECT, 0); }
+
+    lua_State* L_ = nullptr;
+};
+
+TEST_F(NSObjectForScripts, NewLocalAndCallAreDeletedByTheCollectorNewIsNot) {
+    long before = tern::Object::liveCount();
+    run("local a = NSObject:new_local() local b = NSObject()");
+    collectGarbage();
+    EXPECT_EQ(tern::Object::liveCount(), before);
+
+    run("kept = NSObject:new() kept = nil");
+    collectGarbage();
+    EXPECT_EQ(tern::Object::liveCount(), before + 1) << "the script collector leaves it alone";
+}
+
+TEST_F(NSObjectForScripts, PushesKeepOneScriptValuePerObject) {
+    run("local o = NSObject:new()\n"
+        "sameFromInit = rawequal(o:init(), o)\n"
+        "local a = NSObject:alloc()\n"
+        "sameFromAlloc = rawequal(a:init(), a)\n"
+        "allocCount = a:referenceCount()\n");
+    for (const char* name : {"sameFromInit", "sameFromAlloc"}) {
+        lua_getglobal(L_, name);
+        EXPECT_TRUE(lua_toboolean(L_, -1)) << name;
+        lua_pop(L_, 1);
+    }
+    lua_getglobal(L_, "allocCount");
+    EXPECT_EQ(lua_tonumber(L_, -1), 1);
+    lua_pop(L_, 1);
+}
+
+TEST_F(NSObjectForScripts, DeleteDestroysTheObjectWhateverItsCount) {
+    long before = tern::Object::liveCount();
+    run("doomed = NSObject:new_local() doomed:retain() doomed:delete()");
+    EXPECT_EQ(tern::Object::liveCount(), before);
+    EXPECT_EQ(errorOf("doomed:init()"), "invalid 'self' in function 'init'");
+    run("doomed = nil");
+    collectGarbage();  // the collector must not delete it a second time
+    EXPECT_EQ(tern::Object::liveCount(), before);
+}
+
+TEST_F(NSObjectForScripts, ErrorsNameTheFunction) {
+    EXPECT_EQ(errorOf("NSObject:new(1)"),
+              "error in function 'new'.\n     argument #2 is 'number'; '[no object]' expected.\n");
+    EXPECT_EQ(errorOf("NSObject(1)"),
+              "error in function 'new_local'.\n     argument #2 is 'number'; '[no object]' "
+              "expected.\n")
+        << "'.call' is an alias of new_local";
+    EXPECT_EQ(errorOf("NSObject.init(nil)"), "invalid 'self' in function 'init'");
+    EXPECT_EQ(errorOf("NSObject.delete(nil)"), "invalid 'self' in function 'delete'");
+    EXPECT_EQ(errorOf("NSObject.alloc(1)"),
+              "error in function 'alloc'.\n     argument #1 is 'number'; 'NSObject' expected.\n");
+}
+
+TEST_F(NSObjectForScripts, SetDelegateOnEngineObjectsChecksItsArguments) {
+    EXPECT_EQ(errorOf("NSObject:new():setDelegate(NSObject:new())"), "");
+    EXPECT_EQ(errorOf("NSObject:new():setDelegate(5)"),
+              "error in function 'setDelegate'.\n     argument #2 is 'number'; 'tern.Object' "
+              "expected.\n");
+    EXPECT_EQ(errorOf("tern.Object.setDelegate(nil, nil)"), "") << "nothing to do without self";
+}
+
+}  // namespace
