@@ -4,11 +4,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <lua.hpp>
 #include <string>
 #include <vector>
 
 #include "crypto/Aes.h"
 #include "crypto/ScriptFile.h"
+#include "engine/files/FileUtils.h"
+#include "engine/script/LuaEngine.h"
+#include "scripting/LuaBindings.h"
+#include "scripting/MyLua.h"
 
 namespace fs = std::filesystem;
 
@@ -166,6 +171,23 @@ TEST_F(ScriptTool, BadInputFailsWithItsNameAndLeavesEverythingInPlace) {
     for (const auto& entry : fs::directory_iterator(dir_)) {
         EXPECT_EQ(entry.path().string().find("partial"), std::string::npos) << entry.path();
     }
+}
+
+TEST_F(ScriptTool, ItsTreeRunsInTheShell) {
+    writeBytes(dir_ / "src" / "scripts" / "main.lua",
+               "MyLua:import('luaLib/util')\nresult = util.twice(21)\n");
+    writeBytes(dir_ / "src" / "luaLib" / "util.lua",
+               "util = {}\nfunction util.twice(x) return 2 * x end\n");
+    ToolRun run = runTool({"encrypt", (dir_ / "src").string(), (dir_ / "game").string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    tern::FileUtils::shared()->setResourceRoot((dir_ / "game").string());
+    lua_State* L = tern::LuaEngine::defaultEngine()->state();
+    luaopen_MyLua_luabinding(L);
+    MyLua::loadLua("scripts/main.lua");
+    lua_getglobal(L, "result");
+    EXPECT_EQ(lua_tonumber(L, -1), 42);
+    lua_pop(L, 1);
 }
 
 TEST_F(ScriptTool, ATreeReportsEachDamagedFileAndWritesTheRest) {

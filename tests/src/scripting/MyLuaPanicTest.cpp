@@ -1,0 +1,52 @@
+// The panic handler: a script error that no protected call catches ends the process.
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <lua.hpp>
+
+#include "app/NativeInit.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
+#include "engine/script/LuaEngine.h"
+#include "support/EngineSetup.h"
+
+namespace {
+
+// Launches the game, then lets a timer call a global script function by name without protection,
+// the way native code calls the scripts' callbacks. The global does not exist.
+void launchAndCallAnUndefinedGlobalFromATimer() {
+    nativeInit(480, 800);
+    static int timer;
+    tern::Director::shared()->scheduler()->scheduleOnce(
+        &timer, "callback",
+        [](float) {
+            lua_State* L = tern::LuaEngine::defaultEngine()->state();
+            lua_getglobal(L, "undefinedCallback");
+            lua_call(L, 0, 0);
+        },
+        0.05f);
+    testing_support::runFrames(10);
+}
+
+// Runs `body` on a thread of its own. Its stack holds no C++ handler (the test framework's catch
+// blocks are on the main thread's), so the script error unwinds to its end and reaches the panic
+// handler, as it does from the Java side's render call.
+void onBareThread(void (*body)()) {
+    pthread_t thread;
+    pthread_create(
+        &thread, nullptr,
+        [](void* run) -> void* {
+            reinterpret_cast<void (*)()>(run)();
+            return nullptr;
+        },
+        reinterpret_cast<void*>(body));
+    pthread_join(thread, nullptr);
+}
+
+TEST(PanicHandler, AnErrorFromAnEngineEventEndsTheProcessWithStatus1) {
+    EXPECT_EXIT(onBareThread(launchAndCallAnUndefinedGlobalFromATimer),
+                ::testing::ExitedWithCode(1),
+                "Lua panicked and quit: attempt to call a nil value\n");
+}
+
+}  // namespace
