@@ -1,6 +1,7 @@
 #include "engine/script/LuaBinding.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "engine/base/Log.h"
@@ -9,11 +10,14 @@
 
 namespace tern::lua {
 
-template <typename Check>
-ArgCheck& ArgCheck::run(Check check) {
-    if (ok_) ok_ = check(next_) != 0;
-    ++next_;
-    return *this;
+int isUserTypeNotNil(lua_State* L, int lo, const char* type, tolua_Error* error) {
+    if (lua_isnil(L, lo)) {
+        error->index = lo;
+        error->array = 0;
+        error->type = type;
+        return 0;
+    }
+    return tolua_isusertype(L, lo, type, 0, error);
 }
 
 ArgCheck& ArgCheck::classTable(const char* type) {
@@ -25,9 +29,7 @@ ArgCheck& ArgCheck::object(const char* type) {
 }
 
 ArgCheck& ArgCheck::value(const char* type) {
-    return run([&](int lo) {
-        return tolua_isvaluenil(L_, lo, &error_) == 0 && tolua_isusertype(L_, lo, type, 0, &error_);
-    });
+    return run([&](int lo) { return isUserTypeNotNil(L_, lo, type, &error_); });
 }
 
 ArgCheck& ArgCheck::number() {
@@ -46,10 +48,6 @@ ArgCheck& ArgCheck::function() {
     return run([&](int lo) { return isFunctionArgument(L_, lo, 0, &error_); });
 }
 
-ArgCheck& ArgCheck::optionalObject(const char* type) {
-    return run([&](int lo) { return tolua_isusertype(L_, lo, type, 1, &error_); });
-}
-
 ArgCheck& ArgCheck::optionalNumber() {
     return run([&](int lo) { return tolua_isnumber(L_, lo, 1, &error_); });
 }
@@ -64,12 +62,19 @@ bool ArgCheck::end() {
 }
 
 void ArgCheck::require(const char* functionName) {
-    if (!end()) raiseArgumentError(L_, functionName, &error_);
+    if (!end()) raiseArgumentError(L_, functionName ? functionName : boundName(L_), &error_);
+}
+
+const char* boundName(lua_State* L) {
+    const char* name = lua_tostring(L, lua_upvalueindex(1));
+    return name ? name : "?";
 }
 
 int raiseArgumentError(lua_State* L, const char* functionName, tolua_Error* error) {
-    // The text lives on the script stack, so nothing native is left to clean up by the jump.
-    const char* message = lua_pushfstring(L, scripttext::BadArguments, functionName);
+    // Not on the script stack: tolua++ reads the given type at the failed position, which may be
+    // just past the arguments. A plain buffer leaves nothing to clean up after the jump.
+    char message[256];
+    std::snprintf(message, sizeof message, scripttext::BadArguments, functionName);
     tolua_error(L, message, error);
     return 0;
 }

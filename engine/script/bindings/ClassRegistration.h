@@ -33,5 +33,8 @@ void registerModuleFunctions(lua_State* L, std::initializer_list<BoundFunction> 
 // The open function of each binding file.
 void openBaseBindings(lua_State* L);
 void openValueBindings(lua_State* L);
+void openNodeBindings(lua_State* L);
+void openActionBindings(lua_State* L);
+void openServiceBindings(lua_State* L);
 
 }  // namespace tern::lua

@@ -20,6 +20,17 @@ void inEngineModule(lua_State* L, Body body) {
     tolua_endmodule(L);
 }
 
+// Registers each function as a closure that carries its qualified script name (see boundName).
+void registerFunctions(lua_State* L, const char* owner,
+                       std::initializer_list<BoundFunction> functions) {
+    for (const BoundFunction& bound : functions) {
+        lua_pushstring(L, bound.name);
+        lua_pushfstring(L, "%s.%s", owner, bound.name);
+        lua_pushcclosure(L, bound.function, 1);
+        lua_rawset(L, -3);
+    }
+}
+
 }  // namespace
 
 void declareTypes(lua_State* L, std::initializer_list<const char*> typeNames) {
@@ -33,7 +44,7 @@ void registerClass(lua_State* L, const char* scriptName, const char* typeName, c
     inEngineModule(L, [&] {
         tolua_cclass(L, scriptName, typeName, base, collector);
         tolua_beginmodule(L, scriptName);
-        for (const BoundFunction& bound : functions) tolua_function(L, bound.name, bound.function);
+        registerFunctions(L, typeName, functions);
         for (const BoundVariable& bound : variables) {
             tolua_variable(L, bound.name, bound.get, bound.set);
         }
@@ -43,9 +54,7 @@ void registerClass(lua_State* L, const char* scriptName, const char* typeName, c
 
 void registerModuleFunctions(lua_State* L, std::initializer_list<BoundFunction> functions) {
     StackGuard guard(L);
-    inEngineModule(L, [&] {
-        for (const BoundFunction& bound : functions) tolua_function(L, bound.name, bound.function);
-    });
+    inEngineModule(L, [&] { registerFunctions(L, scripttype::Module, functions); });
 }
 
 void openEngineBindings(lua_State* L) {
@@ -53,6 +62,9 @@ void openEngineBindings(lua_State* L) {
     tolua_open(L);
     openBaseBindings(L);
     openValueBindings(L);
+    openNodeBindings(L);
+    openActionBindings(L);
+    openServiceBindings(L);
 }
 
 }  // namespace tern::lua

@@ -17,62 +17,18 @@ namespace type = scripttype;
 template <typename T>
 T* selfValue(lua_State* L) {
     T* value = static_cast<T*>(tolua_tousertype(L, 1, nullptr));
-    if (!value) luaL_error(L, scripttext::BadSelf, ValueType<T>::name);
+    if (!value) luaL_error(L, scripttext::BadSelf, ScriptType<T>::name);
     return value;
 }
 
 // --- fields ------------------------------------------------------------------------------------
 
-void pushField(lua_State* L, float field) {
-    lua_pushnumber(L, field);
-}
-void pushField(lua_State* L, uint8_t field) {
-    lua_pushnumber(L, field);
-}
-void pushField(lua_State* L, const Point& field) {
-    pushValue(L, field);
-}
-void pushField(lua_State* L, const Size& field) {
-    pushValue(L, field);
-}
-
-template <typename T>
-void raiseFieldError(lua_State* L, tolua_Error* error) {
-    raiseArgumentError(L, ValueType<T>::name, error);
-}
-
-template <typename T>
-void storeField(lua_State* L, float& field) {
-    tolua_Error error{};
-    if (!tolua_isnumber(L, 2, 0, &error)) raiseFieldError<T>(L, &error);
-    field = toFloat(L, 2);
-}
-
-template <typename T>
-void storeField(lua_State* L, uint8_t& field) {
-    tolua_Error error{};
-    if (!tolua_isnumber(L, 2, 0, &error)) raiseFieldError<T>(L, &error);
-    field = toByte(L, 2);
-}
-
+// Reads give copies; writes take a number (a value for point and size fields).
 template <typename T, typename Field>
-void storeValueField(lua_State* L, Field& field) {
+void storeField(lua_State* L, Field& field) {
     tolua_Error error{};
-    if (tolua_isvaluenil(L, 2, &error) ||
-        !tolua_isusertype(L, 2, ValueType<Field>::name, 0, &error)) {
-        raiseFieldError<T>(L, &error);
-    }
-    field = toValue<Field>(L, 2);
-}
-
-template <typename T>
-void storeField(lua_State* L, Point& field) {
-    storeValueField<T>(L, field);
-}
-
-template <typename T>
-void storeField(lua_State* L, Size& field) {
-    storeValueField<T>(L, field);
+    if (!Arg<Field>::check(L, 2, &error)) raiseArgumentError(L, ScriptType<T>::name, &error);
+    field = Arg<Field>::to(L, 2);
 }
 
 template <typename>
@@ -94,7 +50,7 @@ struct Member {
 
 template <typename T, typename Access>
 int getField(lua_State* L) {
-    pushField(L, Access::of(*selfValue<T>(L)));
+    push(L, Access::of(*selfValue<T>(L)));
     return 1;
 }
 
@@ -142,7 +98,7 @@ bool operator==(const AffineTransform& a, const AffineTransform& b) {
 template <typename T>
 int valueEquals(lua_State* L) {
     tolua_Error error{};
-    bool equal = tolua_isusertype(L, 2, ValueType<T>::name, 0, &error) && !lua_isnil(L, 2) &&
+    bool equal = tolua_isusertype(L, 2, ScriptType<T>::name, 0, &error) && !lua_isnil(L, 2) &&
                  *selfValue<T>(L) == toValue<T>(L, 2);
     lua_pushboolean(L, equal);
     return 1;
@@ -151,25 +107,25 @@ int valueEquals(lua_State* L) {
 // --- constructors ------------------------------------------------------------------------------
 
 int makePoint(lua_State* L) {
-    ArgCheck(L).number().number().require("point");
+    ArgCheck(L).number().number().require();
     pushValue(L, Point(toFloat(L, 1), toFloat(L, 2)));
     return 1;
 }
 
 int makeSize(lua_State* L) {
-    ArgCheck(L).number().number().require("size");
+    ArgCheck(L).number().number().require();
     pushValue(L, Size(toFloat(L, 1), toFloat(L, 2)));
     return 1;
 }
 
 int makeRect(lua_State* L) {
-    ArgCheck(L).number().number().number().number().require("rect");
+    ArgCheck(L).number().number().number().number().require();
     pushValue(L, Rect(toFloat(L, 1), toFloat(L, 2), toFloat(L, 3), toFloat(L, 4)));
     return 1;
 }
 
 int makeAffineTransform(lua_State* L) {
-    ArgCheck(L).number().number().number().number().number().number().require("affineTransform");
+    ArgCheck(L).number().number().number().number().number().number().require();
     pushValue(L, AffineTransform::make(toFloat(L, 1), toFloat(L, 2), toFloat(L, 3), toFloat(L, 4),
                                        toFloat(L, 5), toFloat(L, 6)));
     return 1;
@@ -177,19 +133,19 @@ int makeAffineTransform(lua_State* L) {
 
 // Colour channels are clamped to 0..255.
 int makeRgb(lua_State* L) {
-    ArgCheck(L).number().number().number().require("rgb");
+    ArgCheck(L).number().number().number().require();
     pushValue(L, Rgb{toByte(L, 1), toByte(L, 2), toByte(L, 3)});
     return 1;
 }
 
 int makeRgba(lua_State* L) {
-    ArgCheck(L).number().number().number().number().require("rgba");
+    ArgCheck(L).number().number().number().number().require();
     pushValue(L, Rgba{toByte(L, 1), toByte(L, 2), toByte(L, 3), toByte(L, 4)});
     return 1;
 }
 
 int makeBezier(lua_State* L) {
-    ArgCheck(L).value(type::Point).value(type::Point).value(type::Point).require("bezier");
+    ArgCheck(L).value(type::Point).value(type::Point).value(type::Point).require();
     BezierConfig config;
     config.endPosition = toValue<Point>(L, 1);
     config.controlPoint1 = toValue<Point>(L, 2);
@@ -201,19 +157,19 @@ int makeBezier(lua_State* L) {
 // --- methods -----------------------------------------------------------------------------------
 
 int rectContainsPoint(lua_State* L) {
-    ArgCheck(L).value(type::Rect).value(type::Point).require("containsPoint");
+    ArgCheck(L).value(type::Rect).value(type::Point).require();
     lua_pushboolean(L, selfValue<Rect>(L)->containsPoint(toValue<Point>(L, 2)));
     return 1;
 }
 
 int rectIntersects(lua_State* L) {
-    ArgCheck(L).value(type::Rect).value(type::Rect).require("intersects");
+    ArgCheck(L).value(type::Rect).value(type::Rect).require();
     lua_pushboolean(L, selfValue<Rect>(L)->intersects(toValue<Rect>(L, 2)));
     return 1;
 }
 
 int transformApply(lua_State* L) {
-    ArgCheck(L).value(type::AffineTransform).value(type::Point).require("apply");
+    ArgCheck(L).value(type::AffineTransform).value(type::Point).require();
     pushValue(L, selfValue<AffineTransform>(L)->apply(toValue<Point>(L, 2)));
     return 1;
 }

@@ -115,14 +115,15 @@ TEST_F(BaseBindingsTest, BadArgumentsAndBadSelfRaiseScriptErrors) {
     };
     const Case cases[] = {
         {"tern.point('a', 2)",
-         "bad arguments to 'point'.\n     argument #1 is 'string'; 'number' expected"},
+         "bad arguments to 'tern.point'.\n     argument #1 is 'string'; 'number' expected"},
         {"tern.point(1, 2, 3)",
-         "bad arguments to 'point'.\n     argument #3 is 'number'; '[no object]' expected"},
+         "bad arguments to 'tern.point'.\n     argument #3 is 'number'; '[no object]' expected"},
         {"tern.Array:create():add(tern.point(1, 2))",
          "argument #2 is 'tern.Point'; 'tern.Object' expected"},
-        {"tern.bezier(tern.point(1, 1), nil, tern.point(1, 1))", "bad arguments to 'bezier'"},
-        {"tern.Array.count(nil)", "bad 'self' in 'count'"},
-        {"tern.String.create(tern.Array, 'x')", "bad arguments to 'String.create'"},
+        {"tern.bezier(tern.point(1, 1), nil, tern.point(1, 1))",
+         "bad arguments to 'tern.bezier'.\n     argument #2 is 'nil'; 'tern.Point' expected"},
+        {"tern.Array.count(nil)", "bad 'self' in 'tern.Array.count'"},
+        {"tern.String.create(tern.Array, 'x')", "bad arguments to 'tern.String.create'"},
     };
     for (const Case& c : cases) {
         run(std::string("ok, message = pcall(function() return ") + c.call + " end)");

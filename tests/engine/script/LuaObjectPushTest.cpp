@@ -62,7 +62,7 @@ TEST_F(LuaObjectPushTest, DeadObjectsValueReadsNullAndItsAddressGetsAFreshValue)
         "assert(tern.isNull(identityPushed) and not tern.isNull(fresh))\n"
         "ok, message = pcall(function() return identityPushed:text() end)");
     EXPECT_FALSE(globalTrue("ok"));
-    EXPECT_NE(globalString("message").find("bad 'self' in 'text'"), std::string::npos)
+    EXPECT_NE(globalString("message").find("bad 'self' in 'tern.String.text'"), std::string::npos)
         << globalString("message");
     second->~String();
     run("assert(tern.isNull(fresh))");
