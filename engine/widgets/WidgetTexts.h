@@ -4,16 +4,16 @@
 
 namespace tern::widgettext {
 
-constexpr const char* kMenuItemType = "MenuItem";
-constexpr const char* kMenuItemSpriteType = "MenuItemSprite";
-constexpr const char* kMenuItemImageType = "MenuItemImage";
-constexpr const char* kMenuItemLabelType = "MenuItemLabel";
-constexpr const char* kMenuItemFontType = "MenuItemFont";
-constexpr const char* kMenuItemAtlasFontType = "MenuItemAtlasFont";
-constexpr const char* kMenuItemToggleType = "MenuItemToggle";
-constexpr const char* kControlType = "Control";
-constexpr const char* kControlButtonType = "ControlButton";
-constexpr const char* kEditBoxType = "EditBox";
+constexpr const char* kMenuItemType = "tern.MenuItem";
+constexpr const char* kMenuItemSpriteType = "tern.MenuItemSprite";
+constexpr const char* kMenuItemImageType = "tern.MenuItemImage";
+constexpr const char* kMenuItemLabelType = "tern.MenuItemLabel";
+constexpr const char* kMenuItemFontType = "tern.MenuItemFont";
+constexpr const char* kMenuItemAtlasFontType = "tern.MenuItemAtlasFont";
+constexpr const char* kMenuItemToggleType = "tern.MenuItemToggle";
+constexpr const char* kControlType = "tern.Control";
+constexpr const char* kControlButtonType = "tern.ControlButton";
+constexpr const char* kEditBoxType = "tern.EditBox";
 
 constexpr const char* kEditBegan = "began";
 constexpr const char* kEditChanged = "changed";
