@@ -88,10 +88,53 @@ void detach(lua_State* L, int index) {
     unmarkForCollection(L, pointer);
 }
 
-// Detaches the userdata that tolua++ keeps for `pointer` in the value box of the metatable at
-// `metatable` (0: the registry's box), if any.
-void detachBoxedValue(lua_State* L, int metatable, void* pointer) {
+// The tables that every dying object is looked up in, kept in one registry entry under a light
+// userdata key so that the lookups need no strings: 1 the value box of the base object's class
+// tree (shared by every engine class), 2 tolua++'s global value box, 3 tolua++'s collection marks.
+// Pushes the entry and returns true, or pushes nothing and returns false before the base object's
+// class is registered (nothing can have been pushed under an engine type then).
+const char kDeathTablesKey = 0;
+constexpr int kClassValueBox = 1;
+constexpr int kGlobalValueBox = 2;
+constexpr int kCollectionMarks = 3;
+
+bool pushDeathTables(lua_State* L) {
+    lua_pushlightuserdata(L, const_cast<char*>(&kDeathTablesKey));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1)) return true;
+    lua_pop(L, 1);
+    luaL_getmetatable(L, scripttype::Object);
+    bool registered = false;
+    if (lua_istable(L, -1)) {
+        lua_pushliteral(L, "tolua_ubox");
+        lua_rawget(L, -2);
+        registered = lua_istable(L, -1);
+        lua_pop(L, 1);
+    }
+    if (!registered) {
+        lua_pop(L, 1);
+        return false;
+    }
+    int metatable = lua_gettop(L);
+    lua_createtable(L, 3, 0);
     pushValueBox(L, metatable);
+    lua_rawseti(L, -2, kClassValueBox);
+    pushValueBox(L, 0);
+    lua_rawseti(L, -2, kGlobalValueBox);
+    lua_pushliteral(L, "tolua_gc");
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    lua_rawseti(L, -2, kCollectionMarks);
+    lua_remove(L, metatable);
+    lua_pushlightuserdata(L, const_cast<char*>(&kDeathTablesKey));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    return true;
+}
+
+// Detaches the userdata that the value box at slot `box` of the death tables (on top) keeps for
+// `pointer`, if any.
+void detachBoxedValue(lua_State* L, int box, void* pointer) {
+    lua_rawgeti(L, -1, box);
     if (lua_istable(L, -1)) {
         lua_pushlightuserdata(L, pointer);
         lua_rawget(L, -2);
@@ -176,12 +219,23 @@ void forgetObject(lua_State* L, Object* object) {
         lua_rawset(L, -3);
         lua_pop(L, 1);
     }
-    // Plain tolua++ pushes: every engine class shares the value box of the base object's type.
-    luaL_getmetatable(L, scripttype::Object);
-    if (lua_istable(L, -1)) detachBoxedValue(L, lua_gettop(L), object);
-    lua_pop(L, 1);
-    detachBoxedValue(L, 0, object);
-    unmarkForCollection(L, object);
+    // Plain tolua++ pushes, and a collection mark that would outlive the object.
+    if (!pushDeathTables(L)) return;
+    detachBoxedValue(L, kClassValueBox, object);
+    detachBoxedValue(L, kGlobalValueBox, object);
+    lua_rawgeti(L, -1, kCollectionMarks);
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, object);
+        lua_rawget(L, -2);
+        bool marked = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+        if (marked) {
+            lua_pushlightuserdata(L, object);
+            lua_pushnil(L);
+            lua_rawset(L, -3);
+        }
+    }
+    lua_pop(L, 2);
 }
 
 }  // namespace tern::lua

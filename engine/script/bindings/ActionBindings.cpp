@@ -13,8 +13,8 @@
 #include "engine/nodes/Node.h"
 #include "engine/script/LuaBinding.h"
 #include "engine/script/LuaFunctionRefs.h"
-#include "engine/script/ScriptHandler.h"
 #include "engine/script/bindings/ClassRegistration.h"
+#include "engine/widgets/ScriptHandlerSlot.h"
 
 namespace tern::lua {
 
@@ -26,8 +26,9 @@ namespace type = scripttype;
 // held for as long as the action lives.
 int callFuncCreate(lua_State* L) {
     ArgCheck(L).classTable(type::CallFunc).function().require();
-    auto handler = std::make_shared<ScriptHandler>(referenceFunction(L, 2));
-    push(L, CallFunc::create([handler] { handler->call(); }));
+    auto handler = std::make_shared<ScriptHandlerSlot>();
+    handler->set(referenceFunction(L, 2));
+    push(L, CallFunc::create([handler] { handler->call({}); }));
     return 1;
 }
 
