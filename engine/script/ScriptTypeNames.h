@@ -85,4 +85,30 @@ inline constexpr char Rgb[] = "tern.Rgb";
 inline constexpr char Rgba[] = "tern.Rgba";
 inline constexpr char BezierConfig[] = "tern.BezierConfig";
 
+// Widgets (engine/widgets) and the layout reader (engine/layout).
+inline constexpr char MenuItem[] = "tern.MenuItem";
+inline constexpr char MenuItemSprite[] = "tern.MenuItemSprite";
+inline constexpr char MenuItemImage[] = "tern.MenuItemImage";
+inline constexpr char MenuItemLabel[] = "tern.MenuItemLabel";
+inline constexpr char MenuItemFont[] = "tern.MenuItemFont";
+inline constexpr char MenuItemAtlasFont[] = "tern.MenuItemAtlasFont";
+inline constexpr char MenuItemToggle[] = "tern.MenuItemToggle";
+inline constexpr char Menu[] = "tern.Menu";
+inline constexpr char Control[] = "tern.Control";
+inline constexpr char ControlButton[] = "tern.ControlButton";
+inline constexpr char EditBox[] = "tern.EditBox";
+inline constexpr char NinePatchSprite[] = "tern.NinePatchSprite";
+inline constexpr char ScrollView[] = "tern.ScrollView";
+inline constexpr char TableView[] = "tern.TableView";
+inline constexpr char TableViewCell[] = "tern.TableViewCell";
+inline constexpr char BitmapFontLabel[] = "tern.BitmapFontLabel";
+inline constexpr char LabelAtlas[] = "tern.LabelAtlas";
+inline constexpr char ParticleSystemQuad[] = "tern.ParticleSystemQuad";
+inline constexpr char TextInputNode[] = "tern.TextInputNode";
+inline constexpr char LayoutReader[] = "tern.LayoutReader";
+inline constexpr char LayoutAnimationManager[] = "tern.LayoutAnimationManager";
+inline constexpr char LayoutFileNode[] = "tern.LayoutFileNode";
+inline constexpr char NodeLoaderLibrary[] = "tern.NodeLoaderLibrary";
+inline constexpr char NodeLoader[] = "tern.NodeLoader";
+
 }  // namespace tern::scripttype

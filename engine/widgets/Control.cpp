@@ -6,6 +6,7 @@
 #include "engine/core/Director.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/script/ScriptEngine.h"
+#include "engine/script/ScriptTypeNames.h"
 #include "engine/widgets/TouchHit.h"
 #include "engine/widgets/WidgetTexts.h"
 
@@ -126,7 +127,7 @@ bool Control::isTouchInside(const Touch* touch) const {
 }
 
 const char* Control::scriptTypeName() const {
-    return widgettext::kControlType;
+    return scripttype::Control;
 }
 
 }  // namespace tern

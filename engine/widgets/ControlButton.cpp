@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/nodes/TtfLabel.h"
+#include "engine/script/ScriptTypeNames.h"
 #include "engine/widgets/NinePatchSprite.h"
 #include "engine/widgets/TouchHit.h"
 #include "engine/widgets/WidgetTexts.h"
@@ -177,7 +178,7 @@ void ControlButton::onExit() {
 }
 
 const char* ControlButton::scriptTypeName() const {
-    return widgettext::kControlButtonType;
+    return scripttype::ControlButton;
 }
 
 }  // namespace tern

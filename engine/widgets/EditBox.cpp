@@ -1,6 +1,7 @@
 #include "engine/widgets/EditBox.h"
 
 #include "engine/nodes/TtfLabel.h"
+#include "engine/script/ScriptTypeNames.h"
 #include "engine/widgets/TextInputNode.h"
 #include "engine/widgets/WidgetTexts.h"
 
@@ -92,7 +93,7 @@ void EditBox::onExit() {
 }
 
 const char* EditBox::scriptTypeName() const {
-    return widgettext::kEditBoxType;
+    return scripttype::EditBox;
 }
 
 }  // namespace tern

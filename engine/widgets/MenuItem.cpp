@@ -1,6 +1,7 @@
 #include "engine/widgets/MenuItem.h"
 
 #include "engine/base/Retained.h"
+#include "engine/script/ScriptTypeNames.h"
 #include "engine/widgets/WidgetTexts.h"
 
 namespace tern {
@@ -42,7 +43,7 @@ void MenuItem::activate() {
 }
 
 const char* MenuItem::scriptTypeName() const {
-    return widgettext::kMenuItemType;
+    return scripttype::MenuItem;
 }
 
 }  // namespace tern

@@ -2,6 +2,7 @@
 
 #include "engine/nodes/LabelProtocol.h"
 #include "engine/nodes/TtfLabel.h"
+#include "engine/script/ScriptTypeNames.h"
 #include "engine/widgets/LabelAtlas.h"
 #include "engine/widgets/WidgetTexts.h"
 
@@ -72,7 +73,7 @@ void MenuItemLabel::setEnabled(bool enabled) {
 }
 
 const char* MenuItemLabel::scriptTypeName() const {
-    return widgettext::kMenuItemLabelType;
+    return scripttype::MenuItemLabel;
 }
 
 MenuItemFont* MenuItemFont::create(const std::string& text, const std::string& fontName,
@@ -86,7 +87,7 @@ MenuItemFont* MenuItemFont::create(const std::string& text, const std::string& f
 }
 
 const char* MenuItemFont::scriptTypeName() const {
-    return widgettext::kMenuItemFontType;
+    return scripttype::MenuItemFont;
 }
 
 MenuItemAtlasFont* MenuItemAtlasFont::create(const std::string& text,
@@ -103,7 +104,7 @@ MenuItemAtlasFont* MenuItemAtlasFont::create(const std::string& text,
 }
 
 const char* MenuItemAtlasFont::scriptTypeName() const {
-    return widgettext::kMenuItemAtlasFontType;
+    return scripttype::MenuItemAtlasFont;
 }
 
 }  // namespace tern

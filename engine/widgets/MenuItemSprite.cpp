@@ -1,6 +1,7 @@
 #include "engine/widgets/MenuItemSprite.h"
 
 #include "engine/nodes/Sprite.h"
+#include "engine/script/ScriptTypeNames.h"
 #include "engine/widgets/WidgetTexts.h"
 
 namespace tern {
@@ -69,7 +70,7 @@ void MenuItemSprite::setEnabled(bool enabled) {
 }
 
 const char* MenuItemSprite::scriptTypeName() const {
-    return widgettext::kMenuItemSpriteType;
+    return scripttype::MenuItemSprite;
 }
 
 MenuItemImage* MenuItemImage::create() {
@@ -103,7 +104,7 @@ void MenuItemImage::setDisabledSpriteFrame(SpriteFrame* frame) {
 }
 
 const char* MenuItemImage::scriptTypeName() const {
-    return widgettext::kMenuItemImageType;
+    return scripttype::MenuItemImage;
 }
 
 }  // namespace tern

@@ -1,5 +1,6 @@
 #include "engine/widgets/MenuItemToggle.h"
 
+#include "engine/script/ScriptTypeNames.h"
 #include "engine/widgets/WidgetTexts.h"
 
 namespace tern {
@@ -56,7 +57,7 @@ void MenuItemToggle::setEnabled(bool enabled) {
 }
 
 const char* MenuItemToggle::scriptTypeName() const {
-    return widgettext::kMenuItemToggleType;
+    return scripttype::MenuItemToggle;
 }
 
 }  // namespace tern

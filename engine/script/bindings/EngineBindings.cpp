@@ -3,6 +3,7 @@
 #include "engine/script/LuaStackGuard.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "engine/script/bindings/ClassRegistration.h"
+#include "engine/widgets/WidgetBindings.h"
 
 namespace tern::lua {
 
@@ -65,6 +66,8 @@ void openEngineBindings(lua_State* L) {
     openNodeBindings(L);
     openActionBindings(L);
     openServiceBindings(L);
+    openWidgetBindings(L);
+    openLayoutBindings(L);
 }
 
 }  // namespace tern::lua
