@@ -8,7 +8,7 @@
 
 #include "engine/input/ImeDispatcher.h"
 #include "engine/widgets/ControlButton.h"
-#include "engine/widgets/ScriptHandlerSlot.h"
+#include "engine/script/ScriptHandlerSlot.h"
 
 namespace tern {
 

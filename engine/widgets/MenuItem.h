@@ -4,7 +4,7 @@
 
 #include "engine/nodes/Node.h"
 #include "engine/widgets/ControlEvents.h"
-#include "engine/widgets/ScriptHandlerSlot.h"
+#include "engine/script/ScriptHandlerSlot.h"
 
 namespace tern {
 

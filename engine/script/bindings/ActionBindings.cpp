@@ -14,7 +14,7 @@
 #include "engine/script/LuaBinding.h"
 #include "engine/script/LuaFunctionRefs.h"
 #include "engine/script/bindings/ClassRegistration.h"
-#include "engine/widgets/ScriptHandlerSlot.h"
+#include "engine/script/ScriptHandlerSlot.h"
 
 namespace tern::lua {
 
