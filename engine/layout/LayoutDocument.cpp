@@ -174,25 +174,25 @@ class NodeParser {
     NodeParser(const LayoutReport& report, const std::vector<SequenceSpec>& sequences)
         : report_(report), sequences_(sequences) {}
 
-    std::optional<NodeSpec> parse(const LayoutJson& json, std::string path, int depth) {
-        NodeSpec spec;
-        spec.path = std::move(path);
+    std::optional<NodeDescription> parse(const LayoutJson& json, std::string path, int depth) {
+        NodeDescription description;
+        description.path = std::move(path);
         if (json.is_object() && json.contains("class") && json["class"].is_string())
-            spec.className = json["class"].get<std::string>();
+            description.className = json["class"].get<std::string>();
         if (json.is_object() && json.contains("member")) {
-            if (auto member = readMember(json["member"])) spec.member = member;
+            if (auto member = readMember(json["member"])) description.member = member;
         }
 
-        std::string fault = fill(spec, json, depth);
+        std::string fault = fill(description, json, depth);
         if (!fault.empty()) {
-            report_.node(spec.describe(), fault, depth == 0);
+            report_.node(description.describe(), fault, depth == 0);
             return std::nullopt;
         }
-        return spec;
+        return description;
     }
 
   private:
-    std::string fill(NodeSpec& spec, const LayoutJson& json, int depth) {
+    std::string fill(NodeDescription& description, const LayoutJson& json, int depth) {
         if (!json.is_object()) return kNotANode;
         if (!json.contains("class") || !json["class"].is_string()) return kNoClass;
         if (depth >= kMaxDepth) return formatLayoutText(kTooDeep, kMaxDepth);
@@ -208,18 +208,18 @@ class NodeParser {
                 if (!value.is_array()) return kBadChildren;
                 children = &value;
             } else if (key == "member") {
-                if (!spec.member) return kBadMember;
+                if (!description.member) return kBadMember;
             } else if (key == "onTap") {
-                spec.tap = readSelector(value);
-                if (!spec.tap) return kBadTap;
+                description.tap = readSelector(value);
+                if (!description.tap) return kBadTap;
             } else if (key == "onControl") {
-                fault = readControls(spec, value);
+                fault = readControls(description, value);
             } else if (key == "custom") {
-                fault = readCustom(spec, value);
+                fault = readCustom(description, value);
             } else if (key == "animation") {
-                fault = readAnimation(spec, value);
+                fault = readAnimation(description, value);
             } else {
-                spec.properties.push_back({key, value});
+                description.properties.push_back({key, value});
             }
             if (!fault.empty()) return fault;
         }
@@ -228,42 +228,42 @@ class NodeParser {
         // reports only its own fault.
         if (children) {
             for (size_t i = 0; i < children->size(); ++i) {
-                std::string childPath = spec.path + ".children[" + std::to_string(i) + "]";
+                std::string childPath = description.path + ".children[" + std::to_string(i) + "]";
                 if (auto child = parse((*children)[i], std::move(childPath), depth + 1))
-                    spec.children.push_back(std::move(*child));
+                    description.children.push_back(std::move(*child));
             }
         }
         return {};
     }
 
-    std::string readControls(NodeSpec& spec, const LayoutJson& value) {
+    std::string readControls(NodeDescription& description, const LayoutJson& value) {
         if (value.is_array()) {
             if (value.empty()) return kBadControl;
             for (const auto& element : value) {
                 ControlBinding binding;
                 std::string fault = readControl(element, binding);
                 if (!fault.empty()) return fault;
-                spec.controls.push_back(binding);
+                description.controls.push_back(binding);
             }
             return {};
         }
         ControlBinding binding;
         std::string fault = readControl(value, binding);
-        if (fault.empty()) spec.controls.push_back(binding);
+        if (fault.empty()) description.controls.push_back(binding);
         return fault;
     }
 
-    std::string readCustom(NodeSpec& spec, const LayoutJson& value) {
+    std::string readCustom(NodeDescription& description, const LayoutJson& value) {
         if (!value.is_object()) return kBadCustom;
         for (const auto& item : value.items()) {
             auto custom = readCustomValue(item.value());
             if (!custom) return formatLayoutText(kBadCustomValue, item.key().c_str());
-            spec.customProperties.emplace_back(item.key(), *custom);
+            description.customProperties.emplace_back(item.key(), *custom);
         }
         return {};
     }
 
-    std::string readAnimation(NodeSpec& spec, const LayoutJson& value) {
+    std::string readAnimation(NodeDescription& description, const LayoutJson& value) {
         if (!value.is_object()) return kBadAnimation;
         for (const auto& sequenceItem : value.items()) {
             const std::string& name = sequenceItem.key();
@@ -274,15 +274,16 @@ class NodeParser {
             if (!sequenceItem.value().is_object())
                 return formatLayoutText(kBadTracks, name.c_str());
             for (const auto& trackItem : sequenceItem.value().items()) {
-                std::string fault = readTrack(spec, *sequence, trackItem.key(), trackItem.value());
+                std::string fault =
+                    readTrack(description, *sequence, trackItem.key(), trackItem.value());
                 if (!fault.empty()) return fault;
             }
         }
         return {};
     }
 
-    std::string readTrack(NodeSpec& spec, const SequenceSpec& sequence, const std::string& name,
-                          const LayoutJson& value) {
+    std::string readTrack(NodeDescription& description, const SequenceSpec& sequence,
+                          const std::string& name, const LayoutJson& value) {
         auto animated = std::find_if(std::begin(kAnimatedNames), std::end(kAnimatedNames),
                                      [&](const AnimatedName& a) { return name == a.name; });
         if (animated == std::end(kAnimatedNames))
@@ -322,7 +323,7 @@ class NodeParser {
             if (animated->property == AnimatedProperty::Visible) keyframe.easing = Easing::Instant;
             track.keyframes.push_back(std::move(keyframe));
         }
-        spec.tracks.push_back(std::move(track));
+        description.tracks.push_back(std::move(track));
         return {};
     }
 
@@ -387,7 +388,7 @@ std::string syntaxDetail(const char* what) {
 
 }  // namespace
 
-std::string NodeSpec::describe() const {
+std::string NodeDescription::describe() const {
     std::string text = path;
     if (!className.empty() || member) {
         text += " (";

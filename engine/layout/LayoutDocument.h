@@ -40,7 +40,7 @@ struct NodeProperty {
     LayoutJson value;
 };
 
-struct NodeSpec {
+struct NodeDescription {
     std::string className;
     std::string path;  // root, root.children[1], ...
     std::vector<NodeProperty> properties;
@@ -49,7 +49,7 @@ struct NodeSpec {
     std::vector<ControlBinding> controls;
     std::vector<std::pair<std::string, LayoutValue>> customProperties;
     std::vector<AnimationTrack> tracks;
-    std::vector<NodeSpec> children;
+    std::vector<NodeDescription> children;
 
     // The path with the class and member name, as error lines name the node.
     std::string describe() const;
@@ -61,7 +61,7 @@ struct SequenceSpec : LayoutSequence {
 
 struct LayoutDocument {
     std::vector<SequenceSpec> sequences;
-    NodeSpec root;
+    NodeDescription root;
 
     const SequenceSpec* sequence(const std::string& name) const;
 };

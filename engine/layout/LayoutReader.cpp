@@ -37,8 +37,8 @@ class OwnerScope {
     std::vector<Object*>& owners_;
 };
 
-const char* classNameForText(const NodeSpec& spec) {
-    return spec.className.empty() ? "\"\"" : spec.className.c_str();
+const char* classNameForText(const NodeDescription& description) {
+    return description.className.empty() ? "\"\"" : description.className.c_str();
 }
 
 }  // namespace
@@ -91,25 +91,25 @@ class LayoutBuild : public PropertyContext {
     }
 
   private:
-    Retained<Node> build(const NodeSpec& spec, Node* parent, bool isRoot) {
-        current_ = &spec;
+    Retained<Node> build(const NodeDescription& description, Node* parent, bool isRoot) {
+        current_ = &description;
         auto fault = [&](const std::string& what) {
-            report_.node(spec.describe(), what, isRoot);
+            report_.node(description.describe(), what, isRoot);
             return Retained<Node>();
         };
 
-        NodeLoader* loader = reader_.library()->nodeLoader(spec.className);
-        if (!loader) return fault(formatLayoutText(kUnknownClass, spec.className.c_str()));
+        NodeLoader* loader = reader_.library()->nodeLoader(description.className);
+        if (!loader) return fault(formatLayoutText(kUnknownClass, description.className.c_str()));
 
         // Every property is checked before the node exists, so a refused node has touched
         // nothing.
         const PropertyTable& table = loader->properties();
         std::vector<std::pair<const PropertyTable::Entry*, PropertyValue>> values;
-        for (const NodeProperty& property : spec.properties) {
+        for (const NodeProperty& property : description.properties) {
             const PropertyTable::Entry* entry = table.find(property.name);
             if (!entry)
                 return fault(formatLayoutText(kUnknownProperty, property.name.c_str(),
-                                              classNameForText(spec)));
+                                              classNameForText(description)));
             PropertyValue value;
             if (!convertLayoutValue(property.value, entry->type, value, &entry->choices))
                 return fault(
@@ -119,20 +119,20 @@ class LayoutBuild : public PropertyContext {
         }
 
         Retained<Node> node = loader->createNode(parent, &reader_);
-        if (!node) return fault(formatLayoutText(kNoNode, spec.className.c_str()));
+        if (!node) return fault(formatLayoutText(kNoNode, description.className.c_str()));
         auto* item = dynamic_cast<MenuItem*>(node.get());
         auto* control = dynamic_cast<Control*>(node.get());
-        if (spec.tap && !item) return fault(kTapNeedsMenuItem);
-        if (!spec.controls.empty() && !control) return fault(kControlNeedsControl);
+        if (description.tap && !item) return fault(kTapNeedsMenuItem);
+        if (!description.controls.empty() && !control) return fault(kControlNeedsControl);
 
         for (const auto& [entry, value] : values) {
             if (!entry->setter(*node, value, *this))
-                return fault(
-                    formatLayoutText(kNotOfKind, spec.className.c_str(), entry->name.c_str()));
+                return fault(formatLayoutText(kNotOfKind, description.className.c_str(),
+                                              entry->name.c_str()));
         }
         if (auto* fileNode = dynamic_cast<LayoutFileNode*>(node.get())) {
-            if (!readNested(*fileNode, spec, isRoot)) return {};
-            current_ = &spec;
+            if (!readNested(*fileNode, description, isRoot)) return {};
+            current_ = &description;
         }
 
         // From here on the node is accepted.
@@ -140,16 +140,16 @@ class LayoutBuild : public PropertyContext {
             root_ = node;
             manager_->setRootNode(node);
         }
-        for (const AnimationTrack& track : spec.tracks) manager_->addTrack(node, track);
-        deliverCustomProperties(spec, node);
-        if (spec.tap) bindTap(*spec.tap, *item);
-        for (const ControlBinding& binding : spec.controls) bindControl(binding, *control);
+        for (const AnimationTrack& track : description.tracks) manager_->addTrack(node, track);
+        deliverCustomProperties(description, node);
+        if (description.tap) bindTap(*description.tap, *item);
+        for (const ControlBinding& binding : description.controls) bindControl(binding, *control);
 
-        for (const NodeSpec& childSpec : spec.children) {
+        for (const NodeDescription& childSpec : description.children) {
             if (Retained<Node> child = build(childSpec, node, false)) node->addChild(child);
         }
-        current_ = &spec;
-        if (spec.member) assignMember(*spec.member, node);
+        current_ = &description;
+        if (description.member) assignMember(*description.member, node);
 
         if (auto* own = dynamic_cast<LayoutNodeLoadedListener*>(node.get()))
             own->nodeLoaded(node, loader);
@@ -157,18 +157,19 @@ class LayoutBuild : public PropertyContext {
         return node;
     }
 
-    bool readNested(LayoutFileNode& node, const NodeSpec& spec, bool isRoot) {
+    bool readNested(LayoutFileNode& node, const NodeDescription& description, bool isRoot) {
         const std::string& file = node.file();
         if (file.empty()) {
-            report_.node(spec.describe(), kNoNestedFile, isRoot);
+            report_.node(description.describe(), kNoNestedFile, isRoot);
             return false;
         }
         if (std::find(files_.begin(), files_.end(), file) != files_.end()) {
-            report_.node(spec.describe(), formatLayoutText(kNestsItself, file.c_str()), isRoot);
+            report_.node(description.describe(), formatLayoutText(kNestsItself, file.c_str()),
+                         isRoot);
             return false;
         }
         if (files_.size() > kMaxNestedFiles) {
-            report_.node(spec.describe(), formatLayoutText(kNestedTooDeep, kMaxNestedFiles),
+            report_.node(description.describe(), formatLayoutText(kNestedTooDeep, kMaxNestedFiles),
                          isRoot);
             return false;
         }
@@ -178,8 +179,8 @@ class LayoutBuild : public PropertyContext {
         if (scriptOwner) owner = Retained<Object>::adopt(scriptOwner->createNewOwner());
 
         // The nested read reports its own faults, naming where it is nested.
-        LayoutBuild nested(reader_, LayoutReport(file, report_.nestingAt(spec.describe())), owner,
-                           files_);
+        LayoutBuild nested(reader_, LayoutReport(file, report_.nestingAt(description.describe())),
+                           owner, files_);
         Retained<Node> root = nested.readFile();
         if (!root) return false;
         node.setFileRoot(root);
@@ -187,10 +188,10 @@ class LayoutBuild : public PropertyContext {
         return true;
     }
 
-    void deliverCustomProperties(const NodeSpec& spec, Node* node) {
+    void deliverCustomProperties(const NodeDescription& description, Node* node) {
         auto* own = dynamic_cast<LayoutMemberAssigner*>(node);
         auto* owner = dynamic_cast<LayoutMemberAssigner*>(owner_.get());
-        for (const auto& [name, value] : spec.customProperties) {
+        for (const auto& [name, value] : description.customProperties) {
             bool handled = own && own->assignCustomProperty(node, name, value);
             if (!handled && owner) handled = owner->assignCustomProperty(node, name, value);
             if (!handled && reader_.memberAssigner())
@@ -245,7 +246,7 @@ class LayoutBuild : public PropertyContext {
     std::vector<std::string> files_;  // being read, outermost first, this one last
     Retained<LayoutAnimationManager> manager_;
     Node* root_ = nullptr;  // held by the caller of build
-    const NodeSpec* current_ = nullptr;
+    const NodeDescription* current_ = nullptr;
 };
 
 LayoutReader* LayoutReader::create(NodeLoaderLibrary* library, LayoutMemberAssigner* assigner,

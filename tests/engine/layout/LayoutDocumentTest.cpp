@@ -52,7 +52,7 @@ TEST(LayoutDocument, ReadsEveryPartOfANodeInFileOrder) {
     EXPECT_EQ(document->sequences[1].next, "loop");
     EXPECT_FALSE(document->sequences[1].autoPlay);
 
-    const NodeSpec& root = document->root;
+    const NodeDescription& root = document->root;
     EXPECT_EQ(root.className, "Layer");
     ASSERT_EQ(root.properties.size(), 2u);
     EXPECT_EQ(root.properties[0].name, "size");
@@ -62,7 +62,7 @@ TEST(LayoutDocument, ReadsEveryPartOfANodeInFileOrder) {
     EXPECT_EQ(root.member->target, BindingTarget::Owner);
     ASSERT_EQ(root.children.size(), 3u);
 
-    const NodeSpec& item = root.children[0];
+    const NodeDescription& item = root.children[0];
     EXPECT_EQ(item.path, "root.children[0]");
     ASSERT_TRUE(item.tap);
     EXPECT_EQ(item.tap->selector, "onHelp");
@@ -71,7 +71,7 @@ TEST(LayoutDocument, ReadsEveryPartOfANodeInFileOrder) {
     EXPECT_EQ(item.member->target, BindingTarget::Root);
     EXPECT_TRUE(item.properties.empty());
 
-    const NodeSpec& button = root.children[1];
+    const NodeDescription& button = root.children[1];
     ASSERT_EQ(button.controls.size(), 3u);
     EXPECT_EQ(button.controls[0].selector, "onPress");
     EXPECT_EQ(button.controls[0].events, 32u);
@@ -87,7 +87,7 @@ TEST(LayoutDocument, ReadsEveryPartOfANodeInFileOrder) {
     EXPECT_EQ(button.customProperties[3].second, LayoutValue::text("click"));
     EXPECT_EQ(button.customProperties[4].second, LayoutValue::boolean(false));
 
-    const NodeSpec& sprite = root.children[2];
+    const NodeDescription& sprite = root.children[2];
     ASSERT_EQ(sprite.tracks.size(), 2u);
     const AnimationTrack& position = sprite.tracks[0];
     EXPECT_EQ(position.sequence, "start");
@@ -270,7 +270,8 @@ TEST(LayoutDocument, DeepNestingIsCutOffInsteadOfExhaustingTheStack) {
     EXPECT_NE(log.lines()[0].find("nodes are nested deeper than 128 levels; node skipped"),
               std::string::npos);
     int levels = 1;
-    for (const NodeSpec* node = &document->root; !node->children.empty(); node = &node->children[0])
+    for (const NodeDescription* node = &document->root; !node->children.empty();
+         node = &node->children[0])
         ++levels;
     EXPECT_EQ(levels, 128);
 }
