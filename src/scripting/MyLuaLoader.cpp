@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <lua.hpp>
 #include <string>
 #include <vector>
@@ -39,9 +40,13 @@ void MyLua::loadLua(const char* name) {
         return;
     }
 
+    // The text runs up to its first NUL. Its chunk is named after the script, so that errors raised
+    // later in its functions say where they come from.
     const char* source = reinterpret_cast<const char*>(text.data());
+    std::string chunkName = std::string("@") + name;
     int top = lua_gettop(L);
-    if (luaL_loadstring(L, source) != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
+    if (luaL_loadbuffer(L, source, std::strlen(source), chunkName.c_str()) != 0 ||
+        lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
         std::fputs(source, stdout);
         std::fflush(stdout);
         tern::log("%s", scriptingtext::kDostringError);

@@ -106,6 +106,15 @@ TEST_F(ScriptLoading, AnErrorPrintsTheTextAndALogLineAndTheCallerGoesOn) {
     EXPECT_EQ(global("callerWentOn"), 1);
 }
 
+TEST_F(ScriptLoading, ErrorsRaisedLaterNameTheScript) {
+    writeScript("scripts/shop.lcp", "function buy()\n  error('sold out')\nend\n");
+    MyLua::loadLua("scripts/shop.lua");
+    lua_getglobal(L_, "buy");
+    ASSERT_NE(lua_pcall(L_, 0, 0, 0), 0);
+    EXPECT_STREQ(lua_tostring(L_, -1), "scripts/shop.lua:2: sold out");
+    lua_pop(L_, 1);
+}
+
 TEST_F(ScriptLoading, AMissingFileRunsNothingAndSaysNothing) {
     CapturedLog log;
     int top = lua_gettop(L_);
