@@ -1,5 +1,6 @@
 // NSObject for the scripts, and the two functions its binding adds to engine classes.
 #include "engine/base/Object.h"
+#include "engine/nodes/Node.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "scripting/Binding.h"
 #include "scripting/LuaBindings.h"
@@ -64,10 +65,22 @@ int lua_Object_setDelegate(lua_State* L) {
     return 0;
 }
 
+// On the engine's node: checked for the scripts that call it; it schedules nothing.
+int lua_Node_schedule_interval(lua_State* L) {
+    Arguments args(L);
+    if (!args.object(type::Node).string().number().end()) {
+        return binding::argumentError(L, args, "schedule_interval");
+    }
+    if (!binding::toObject<tern::Node>(L, 1)) {
+        return luaL_error(L, scriptingtext::kInvalidNode, "schedule_interval");
+    }
+    return 0;
+}
+
 }  // namespace
 
 int tolua_NSObject_luabinding_open(lua_State* L) {
-    binding::declareTypes(L, {kNSObject, type::Object});
+    binding::declareTypes(L, {kNSObject, type::Object, type::Node});
     binding::registerClass(L, kNSObject, type::Object, binding::collect<NSObject>,
                            {{"new", lua_NSObject_new},
                             {"new_local", lua_NSObject_new_local},
@@ -76,6 +89,7 @@ int tolua_NSObject_luabinding_open(lua_State* L) {
                             {"init", lua_NSObject_init},
                             {"alloc", lua_NSObject_alloc}});
     binding::extendEngineClass(L, "Object", {{"setDelegate", lua_Object_setDelegate}});
+    binding::extendEngineClass(L, "Node", {{"schedule_interval", lua_Node_schedule_interval}});
     return 1;
 }
 

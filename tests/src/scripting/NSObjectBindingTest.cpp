@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <tolua++.h>
 
 #include <lua.hpp>
 #include <string>
 
 #include "engine/base/Object.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
+#include "engine/nodes/Node.h"
 #include "engine/script/LuaEngine.h"
 #include "scripting/LuaBindings.h"
 #include "scripting/NSObject.h"
@@ -95,6 +99,25 @@ TEST_F(NSObjectForScripts, SetDelegateOnEngineObjectsChecksItsArguments) {
               "error in function 'setDelegate'.\n     argument #2 is 'number'; 'tern.Object' "
               "expected.\n");
     EXPECT_EQ(errorOf("tern.Object.setDelegate(nil, nil)"), "") << "nothing to do without self";
+}
+
+TEST_F(NSObjectForScripts, ScheduleIntervalOnNodesChecksItsArgumentsAndSchedulesNothing) {
+    run("node = tern.Node:create() node:retain() node:schedule_interval('tick', 0.5)");
+    lua_getglobal(L_, "node");
+    auto* node = static_cast<tern::Node*>(tolua_tousertype(L_, -1, nullptr));
+    lua_pop(L_, 1);
+    ASSERT_NE(node, nullptr);
+    EXPECT_FALSE(tern::Director::shared()->scheduler()->isScheduled(node, "tick"));
+
+    EXPECT_EQ(errorOf("tern.Node.schedule_interval(nil, 'tick', 0.5)"),
+              "invalid 'node' in function 'schedule_interval'");
+    EXPECT_EQ(errorOf("node:schedule_interval('tick')"),
+              "error in function 'schedule_interval'.\n     argument #3 is '[no object]'; "
+              "'number' expected.\n");
+    EXPECT_EQ(errorOf("node:schedule_interval('tick', 0.5, 1)"),
+              "error in function 'schedule_interval'.\n     argument #4 is 'number'; '[no "
+              "object]' expected.\n");
+    run("node:release()");
 }
 
 }  // namespace
