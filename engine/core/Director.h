@@ -65,9 +65,14 @@ class Director {
     void mainLoop(float dt);
     uint64_t frameCount() const { return frameCount_; }
 
-    // Asks the host to quit. The running scene exits at the end of the frame.
-    void end() { endRequested_ = true; }
+    // Asks the host to quit, with the exit status the host should end with. The running scene
+    // exits at the end of the frame.
+    void end(int exitStatus = 0) {
+        endRequested_ = true;
+        exitStatus_ = exitStatus;
+    }
     bool exitRequested() const { return endRequested_; }
+    int exitStatus() const { return exitStatus_; }
 
     Scheduler* scheduler() const { return scheduler_.get(); }
     ActionManager* actionManager() const { return actionManager_.get(); }
@@ -86,6 +91,7 @@ class Director {
     bool paused_ = false;
     bool animating_ = true;
     bool endRequested_ = false;
+    int exitStatus_ = 0;
     bool sceneShutDown_ = false;
     unsigned glDefaultValuesCount_ = 0;
     uint64_t frameCount_ = 0;

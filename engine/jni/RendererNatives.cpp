@@ -14,6 +14,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/jni/Jni.h"
 #include "engine/jni/JniTexts.h"
+#include "engine/script/LuaEngine.h"
 
 namespace tern::jni {
 
@@ -167,6 +168,17 @@ JNIEXPORT void JNICALL Java_com_zarv_tern_EngineRenderer_nativeDeleteBackward(JN
 
 JNIEXPORT jboolean JNICALL Java_com_zarv_tern_EngineRenderer_nativeExitRequested(JNIEnv*, jclass) {
     return Director::shared()->exitRequested() ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jint JNICALL Java_com_zarv_tern_EngineRenderer_nativeExitStatus(JNIEnv*, jclass) {
+    return Director::shared()->exitStatus();
+}
+
+JNIEXPORT jboolean JNICALL Java_com_zarv_tern_EngineRenderer_nativeRunScriptFile(JNIEnv* env,
+                                                                                 jclass,
+                                                                                 jstring path) {
+    return LuaEngine::defaultEngine()->executeScriptFile(jni::toUtf8(env, path)) == 0 ? JNI_TRUE
+                                                                                      : JNI_FALSE;
 }
 
 }  // extern "C"

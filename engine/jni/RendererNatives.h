@@ -41,5 +41,9 @@ JNIEXPORT void JNICALL Java_com_zarv_tern_EngineRenderer_nativeInsertText(JNIEnv
                                                                           jstring text);
 JNIEXPORT void JNICALL Java_com_zarv_tern_EngineRenderer_nativeDeleteBackward(JNIEnv*, jclass);
 JNIEXPORT jboolean JNICALL Java_com_zarv_tern_EngineRenderer_nativeExitRequested(JNIEnv*, jclass);
+JNIEXPORT jint JNICALL Java_com_zarv_tern_EngineRenderer_nativeExitStatus(JNIEnv*, jclass);
+JNIEXPORT jboolean JNICALL Java_com_zarv_tern_EngineRenderer_nativeRunScriptFile(JNIEnv* env,
+                                                                                 jclass,
+                                                                                 jstring path);
 
 }  // extern "C"

@@ -37,6 +37,14 @@ int directorReplaceScene(lua_State* L) {
     return 0;
 }
 
+// director:exit([status]) asks the host to end the run with that exit status (0 when left out).
+int directorExit(lua_State* L) {
+    Director* director =
+        ArgCheck(L).object(type::Director).optionalNumber().requireSelf<Director>();
+    director->end(lua_isnoneornil(L, 2) ? 0 : toInt(L, 2));
+    return 0;
+}
+
 // tern.GLView:shared() -> the view.
 int glViewShared(lua_State* L) {
     ArgCheck(L).classTable(type::GLView).require();
@@ -86,7 +94,8 @@ void openServiceBindings(lua_State* L) {
                    {"animationInterval", getter<&Director::animationInterval>},
                    {"pause", action<&Director::pause>},
                    {"resume", action<&Director::resume>},
-                   {"isPaused", getter<&Director::isPaused>}});
+                   {"isPaused", getter<&Director::isPaused>},
+                   {"exit", directorExit}});
     registerClass(L, "GLView", type::GLView, "", nullptr,
                   {{"shared", glViewShared},
                    {"frameSize", getter<&GLView::frameSize>},

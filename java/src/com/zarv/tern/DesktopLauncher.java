@@ -14,8 +14,9 @@ import java.util.concurrent.locks.LockSupport;
  * renders 60 frames a second until the time limit, the engine's exit request or SIGINT/SIGTERM,
  * replaying the timed input events of a script on the way.
  *
- * <p>Exit status: 0 after a time limit or an exit request, 1 when the library cannot be loaded or
- * the engine fails, 2 for a bad command line or script. After a signal the JVM's own status.
+ * <p>Exit status: 0 after a time limit, the status the engine asked for after an exit request, 1
+ * when the library cannot be loaded, the engine fails or the Lua file of --run-lua fails, 2 for a
+ * bad command line or script. After a signal the JVM's own status.
  */
 public final class DesktopLauncher {
     private static final long FRAME_NANOS = 1_000_000_000L / 60;
@@ -91,6 +92,14 @@ public final class DesktopLauncher {
         EngineRenderer.nativeInit(options.width, options.height);
         System.out.println("launcher: started on a " + options.width + " x " + options.height
                 + " surface");
+        if (options.luaFile != null) {
+            String path = new File(options.luaFile).getAbsolutePath();
+            if (!EngineRenderer.nativeRunScriptFile(path)) {
+                System.err.println("launcher: the Lua file failed: " + path);
+                return 1;
+            }
+            System.out.println("launcher: ran " + path);
+        }
 
         Input input = new Input();
         long start = System.nanoTime();
@@ -127,7 +136,7 @@ public final class DesktopLauncher {
         double seconds = (System.nanoTime() - start) / 1e9;
         System.out.printf("launcher: stopped by %s after %.3f s and %d frames%n", reason, seconds,
                 frames);
-        return 0;
+        return reason.equals("exit request") ? EngineRenderer.nativeExitStatus() : 0;
     }
 
     private static void stopForShutdown() {

@@ -50,4 +50,13 @@ public final class EngineRenderer {
 
     /** True once the engine asked to end the application. */
     public static native boolean nativeExitRequested();
+
+    /** The exit status the engine asked to end with (0 unless a script chose one). */
+    public static native int nativeExitStatus();
+
+    /**
+     * Runs a Lua file in the engine's script state (desktop checks of the game's native services);
+     * false when it cannot be read or raises an error, which the engine logs.
+     */
+    public static native boolean nativeRunScriptFile(String path);
 }

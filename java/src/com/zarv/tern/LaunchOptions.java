@@ -4,12 +4,14 @@ package com.zarv.tern;
 final class LaunchOptions {
     static final String USAGE =
             "usage: launcher --resources DIR --writable DIR [--size WIDTHxHEIGHT]"
-            + " [--time-limit SECONDS] [--script FILE] [--library PATH]\n"
+            + " [--time-limit SECONDS] [--script FILE] [--run-lua FILE] [--library PATH]\n"
             + "  --resources DIR      the packaged resources (the unpacked assets)\n"
             + "  --writable DIR       the writable directory (created if missing)\n"
             + "  --size WxH           the surface size in pixels (default 640x1136)\n"
             + "  --time-limit SECONDS stop after this long (default: run until asked to stop)\n"
             + "  --script FILE        replay the timed input events of FILE (docs/launcher.md)\n"
+            + "  --run-lua FILE       run the Lua file FILE in the game's script state once launch\n"
+            + "                       has finished (developers' checks of the native services)\n"
             + "  --library PATH       the native library (default: libgame.so from"
             + " java.library.path)";
 
@@ -20,6 +22,7 @@ final class LaunchOptions {
     /** Seconds; 0 for none. */
     double timeLimit;
     String scriptFile;
+    String luaFile;
     String library;
     boolean help;
 
@@ -53,6 +56,9 @@ final class LaunchOptions {
                     break;
                 case "--script":
                     options.scriptFile = value;
+                    break;
+                case "--run-lua":
+                    options.luaFile = value;
                     break;
                 case "--library":
                     options.library = value;
