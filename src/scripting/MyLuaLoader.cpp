@@ -22,6 +22,7 @@
 std::map<std::string, int> MyLua::stdmap;
 
 void MyLua::loadLua(const char* name) {
+    if (!name) return;  // scripts can pass nil: the string check lets it through
     lua_State* L = tern::LuaEngine::defaultEngine()->state();
     std::string path =
         tern::FileUtils::shared()->fullPathForFilename(crypto::encryptedScriptName(name));
@@ -55,6 +56,7 @@ void MyLua::loadLua(const char* name) {
 }
 
 void MyLua::import(const char* name) {
+    if (!name) return;
     std::string key = name;
     if (key.find(".lua") == std::string::npos) key += ".lua";
     if (stdmap.count(key) != 0) return;

@@ -119,6 +119,7 @@ TEST_F(ScriptLoading, AMissingFileRunsNothingAndSaysNothing) {
     CapturedLog log;
     int top = lua_gettop(L_);
     MyLua::loadLua("nowhere.lua");
+    run("MyLua:import(nil) MyLua:loadLua(nil)");
     EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(lua_gettop(L_), top);
 }
