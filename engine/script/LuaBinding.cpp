@@ -70,11 +70,12 @@ const char* boundName(lua_State* L) {
     return name ? name : "?";
 }
 
-int raiseArgumentError(lua_State* L, const char* functionName, tolua_Error* error) {
+int raiseArgumentError(lua_State* L, const char* functionName, tolua_Error* error,
+                       const char* format) {
     // Not on the script stack: tolua++ reads the given type at the failed position, which may be
     // just past the arguments. A plain buffer leaves nothing to clean up after the jump.
     char message[256];
-    std::snprintf(message, sizeof message, scripttext::BadArguments, functionName);
+    std::snprintf(message, sizeof message, format, functionName);
     tolua_error(L, message, error);
     return 0;
 }

@@ -14,6 +14,7 @@
 
 #include "engine/base/Object.h"
 #include "engine/script/LuaObjectPush.h"
+#include "engine/script/ScriptTexts.h"
 #include "engine/script/ScriptTypes.h"
 
 namespace tern::lua {
@@ -159,8 +160,10 @@ class ArgCheck {
 const char* boundName(lua_State* L);
 
 // Raises the argument error of a failed check: tolua++'s "#f" report, naming `functionName` with
-// the argument number and the expected and given types. Never returns.
-int raiseArgumentError(lua_State* L, const char* functionName, tolua_Error* error);
+// the argument number and the expected and given types. `format` holds one %s for the name and
+// starts with "#f". Never returns.
+int raiseArgumentError(lua_State* L, const char* functionName, tolua_Error* error,
+                       const char* format = scripttext::BadArguments);
 
 // The native object at position 1 (self); raises the bad-self error naming `functionName` when it
 // is nil or its object has died.

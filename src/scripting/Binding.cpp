@@ -1,7 +1,5 @@
 #include "scripting/Binding.h"
 
-#include <cstdio>
-
 #include "engine/script/LuaFunctionRefs.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "scripting/ScriptingTexts.h"
@@ -9,12 +7,7 @@
 namespace binding {
 
 int argumentError(lua_State* L, Arguments& args, const char* function) {
-    // A plain buffer: nothing to clean up after the error's jump, and nothing pushed onto the
-    // stack, where tolua++ still reads the type of a missing argument.
-    char message[192];
-    std::snprintf(message, sizeof message, scriptingtext::kArgumentError, function);
-    tolua_error(L, message, args.error());
-    return 0;
+    return tern::lua::raiseArgumentError(L, function, args.error(), scriptingtext::kArgumentError);
 }
 
 int invalidSelf(lua_State* L, const char* function) {

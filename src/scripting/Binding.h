@@ -3,9 +3,12 @@
 //
 //   int lua_MyClient_send(lua_State* L) {
 //       binding::Arguments args(L);
-//       if (!args.object(shelltype::MyClient).string().end()) return binding::argumentError(L,
-//       args, "send"); auto* self = binding::toObject<MyClient>(L, 1); if (!self) return
-//       binding::invalidSelf(L, "send"); self->send(binding::toString(L, 2)); return 0;
+//       if (!args.object(shelltype::MyClient).string().end())
+//           return binding::argumentError(L, args, "send");
+//       auto* self = binding::toObject<MyClient>(L, 1);
+//       if (!self) return binding::invalidSelf(L, "send");
+//       self->send(binding::toString(L, 2));
+//       return 0;
 //   }
 //
 // Arguments are checked in order, and nothing may follow the last one; position 1 is the class
