@@ -158,18 +158,24 @@ std::optional<std::string> FileUtils::readFile(const std::string& path) {
     if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return std::nullopt;
     }
+    // Read straight into the result, asking for one byte more than the file's size: a short read
+    // that has brought the whole size is the end, so a file is normally read by one call.
+    const size_t expected = static_cast<size_t>(info.st_size);
     std::string contents;
-    contents.reserve(static_cast<size_t>(info.st_size));
-    char buffer[16384];
+    size_t filled = 0;
+    contents.resize(expected + 1);
     for (;;) {
-        ssize_t count = ::read(file.get(), buffer, sizeof buffer);
-        if (count == 0) break;
+        if (filled == contents.size()) contents.resize(contents.size() * 2);
+        ssize_t count = ::read(file.get(), &contents[filled], contents.size() - filled);
         if (count < 0) {
             if (errno == EINTR) continue;
             return std::nullopt;
         }
-        contents.append(buffer, static_cast<size_t>(count));
+        if (count == 0) break;
+        filled += static_cast<size_t>(count);
+        if (filled >= expected && filled < contents.size()) break;
     }
+    contents.resize(filled);
     return contents;
 }
 
