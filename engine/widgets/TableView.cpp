@@ -7,6 +7,21 @@
 
 namespace tern {
 
+namespace {
+
+// The holder being replaced may be the very data source or delegate whose answer or event asked
+// for the change (a script handler replacing itself); it stays alive until the frame's pool drains
+// rather than dying under its own call.
+void replaceHolder(Retained<Object>& holder, Object* next) {
+    if (Object* old = holder.get()) {
+        old->retain();
+        old->autorelease();
+    }
+    holder = next;
+}
+
+}  // namespace
+
 TableView* TableView::create(TableViewDataSource* dataSource, const Size& viewSize) {
     auto* table = new TableView();
     if (!table->initTable(dataSource, viewSize)) {
@@ -30,12 +45,12 @@ bool TableView::initTable(TableViewDataSource* source, const Size& viewSize) {
 
 void TableView::setDataSource(TableViewDataSource* source) {
     dataSource_ = source;
-    dataSourceHolder_ = dynamic_cast<Object*>(source);
+    replaceHolder(dataSourceHolder_, dynamic_cast<Object*>(source));
 }
 
 void TableView::setDelegate(TableViewDelegate* delegate) {
     tableDelegate_ = delegate;
-    delegateHolder_ = dynamic_cast<Object*>(delegate);
+    replaceHolder(delegateHolder_, dynamic_cast<Object*>(delegate));
     ScrollView::setDelegate(delegate);
 }
 

@@ -53,7 +53,8 @@ class TableView : public ScrollView {
     ~TableView() override;
 
     // Kept by the table (retained when it is an engine object), as the table is often the only
-    // holder of a script-made handler.
+    // holder of a script-made handler. A replaced one is let go at the end of the frame, since it
+    // may be the one asking for the change from inside its own call.
     TableViewDataSource* dataSource() const { return dataSource_; }
     void setDataSource(TableViewDataSource* source);
     TableViewDelegate* tableDelegate() const { return tableDelegate_; }

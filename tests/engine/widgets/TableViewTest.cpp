@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/widgets/TableView.h"
 #include "engine/widgets/TableViewCell.h"
 #include "tests/engine/layout/LayoutTestSupport.h"
@@ -157,6 +158,65 @@ TEST_F(TableViewTest, TheTableKeepsItsDataSourceAlive) {
     EXPECT_EQ(source->referenceCount(), 2u);  // data source and delegate
     table->reloadData();
     EXPECT_EQ(table->cellsInUse(), 3u);
+}
+
+// A handler that hands the table to its successor from inside its own event, as a script does
+// when it replaces its handler; it goes on using itself afterwards.
+class HandingOver : public Lister {
+  public:
+    explicit HandingOver(bool* destroyed) : destroyed_(destroyed) {}
+    ~HandingOver() override { *destroyed_ = true; }
+
+    void tableCellTouched(TableView* table, TableViewCell* cell, Touch* touch) override {
+        bool* destroyed = destroyed_;
+        table->setDelegate(successor);
+        aliveAfterHandOver = !*destroyed;
+        log.push_back("handed over");
+    }
+    int numberOfCellsInTableView(TableView* table) override {
+        bool* destroyed = destroyed_;
+        table->setDataSource(successor);
+        aliveAfterHandOver = !*destroyed;
+        log.push_back("handed over");
+        return 10;
+    }
+
+    Lister* successor = nullptr;
+    static bool aliveAfterHandOver;
+
+  private:
+    bool* destroyed_;
+};
+bool HandingOver::aliveAfterHandOver = false;
+
+TEST_F(TableViewTest, AHandlerThatReplacesItselfDuringItsOwnCallLivesUntilTheFrameEnds) {
+    struct Case {
+        const char* name;
+        void (*handOver)(TableView* table, HandingOver* handler);
+        void (*install)(TableView* table, HandingOver* handler);
+    };
+    const Case cases[] = {
+        {"delegate, on a tap", [](TableView*, HandingOver*) { tap(Point(50, 70)); },
+         [](TableView* t, HandingOver* h) { t->setDelegate(h); }},
+        {"data source, on a reload", [](TableView* t, HandingOver*) { t->reloadData(); },
+         [](TableView* t, HandingOver* h) { t->setDataSource(h); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AutoreleasePool::current().drain();
+        bool destroyed = false;
+        auto* handler = new HandingOver(&destroyed);
+        handler->successor = lister;
+        c.install(table, handler);
+        handler->release();  // the table is its only holder now
+        HandingOver::aliveAfterHandOver = false;
+
+        c.handOver(table, handler);
+        EXPECT_TRUE(HandingOver::aliveAfterHandOver);
+        EXPECT_FALSE(destroyed);
+        AutoreleasePool::current().drain();
+        EXPECT_TRUE(destroyed);  // and nothing keeps it beyond the frame
+    }
 }
 
 }  // namespace
