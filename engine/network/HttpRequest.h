@@ -40,6 +40,8 @@ class HttpRequest : public Object {
     const std::string& url() const { return url_; }
     Method method() const { return method_; }
     State state() const { return state_; }
+    // Not owned: a delegate that goes away while the request runs must cancel it or clear the
+    // delegate first, or the completion would reach a dead object.
     HttpRequestDelegate* delegate() const { return delegate_; }
     void setDelegate(HttpRequestDelegate* delegate) { delegate_ = delegate; }
     int tag() const { return tag_; }
