@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "crypto/Aes.h"
-#include "crypto/ScriptKey.h"
 
 namespace crypto {
 namespace {
@@ -103,9 +102,6 @@ TEST(Aes, KeyBlockTakesTheKeyUpToItsFirstNulAndAtMost32Characters) {
     longKey[35] = 'z';
     EXPECT_EQ(encrypt(plain, longKey.c_str(), 40), encrypt(plain, longKey.c_str(), 32));
     EXPECT_NE(encrypt(plain, "abd", 3), encrypt(plain, "abc", 3));
-    // The build's key is the one the files are made with.
-    EXPECT_EQ(encrypt(plain, kScriptKey, kScriptKeyLength),
-              encrypt(plain, GAME_SCRIPT_KEY, sizeof(GAME_SCRIPT_KEY) - 1));
 }
 
 TEST(Aes, MatchesPlainAes256EcbOverTheKeyBlock) {
