@@ -3,45 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/Utf8.h"
+
 namespace tern {
 
 namespace {
 
 constexpr char kDefaultFont[] = "Helvetica";
 constexpr float kDefaultFontSize = 12;
-
-// One character of UTF-8 text: its bytes and its code point (U+FFFD for a broken sequence).
-struct Character {
-    std::string bytes;
-    char32_t codePoint;
-};
-
-std::vector<Character> characters(const std::string& text) {
-    std::vector<Character> result;
-    for (size_t i = 0; i < text.size();) {
-        auto lead = static_cast<unsigned char>(text[i]);
-        size_t length = lead < 0x80           ? 1
-                        : (lead >> 5) == 0x6  ? 2
-                        : (lead >> 4) == 0xE  ? 3
-                        : (lead >> 3) == 0x1E ? 4
-                                              : 1;
-        if (i + length > text.size()) length = 1;
-        char32_t codePoint =
-            length == 1 ? (lead < 0x80 ? lead : 0xFFFD) : lead & (0xFF >> (length + 1));
-        for (size_t k = 1; k < length; ++k) {
-            auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                length = k;
-                codePoint = 0xFFFD;
-                break;
-            }
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        result.push_back({text.substr(i, length), codePoint});
-        i += length;
-    }
-    return result;
-}
 
 float characterWidth(char32_t codePoint, float fontSize) {
     return codePoint < 0x0250 ? fontSize / 2 : fontSize;
@@ -150,7 +119,7 @@ void TtfLabel::setOutlineWidth(float width, bool mustUpdateTexture) {
 void TtfLabel::updateTexture() {
     lines_.assign(1, std::string());
     float lineWidth = 0, widest = 0;
-    for (const Character& c : characters(text_)) {
+    for (const utf8::Character& c : utf8::characters(text_)) {
         if (c.codePoint == U'\n') {
             lines_.emplace_back();
             lineWidth = 0;
@@ -161,7 +130,7 @@ void TtfLabel::updateTexture() {
             lines_.emplace_back();
             lineWidth = 0;
         }
-        lines_.back() += c.bytes;
+        lines_.back().append(text_, c.offset, c.length);
         lineWidth += width;
         widest = std::max(widest, lineWidth);
     }

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "engine/files/FileUtils.h"
 #include "engine/widgets/WidgetTexts.h"
 
@@ -25,32 +26,6 @@ bool field(const std::string& line, const std::string& key, float& value) {
 }
 
 }  // namespace
-
-std::vector<uint32_t> decodeUtf8(const std::string& text) {
-    std::vector<uint32_t> points;
-    for (size_t i = 0; i < text.size();) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        size_t length = byte < 0x80         ? 1
-                        : (byte >> 5) == 6  ? 2
-                        : (byte >> 4) == 14 ? 3
-                        : (byte >> 3) == 30 ? 4
-                                            : 0;
-        bool sound = length > 0 && i + length <= text.size();
-        for (size_t k = 1; sound && k < length; ++k)
-            sound = (static_cast<unsigned char>(text[i + k]) >> 6) == 2;
-        if (!sound) {
-            points.push_back(byte);
-            ++i;
-            continue;
-        }
-        uint32_t point = length == 1 ? byte : byte & (0x7F >> length);
-        for (size_t k = 1; k < length; ++k)
-            point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        points.push_back(point);
-        i += length;
-    }
-    return points;
-}
 
 BitmapFontLabel* BitmapFontLabel::create() {
     auto* label = new BitmapFontLabel();
@@ -110,8 +85,9 @@ void BitmapFontLabel::updateSize() {
     if (!metrics_) return;
     float widest = 0, width = 0;
     int lines = text_.empty() ? 0 : 1;
-    for (uint32_t point : decodeUtf8(text_)) {
-        if (point == '\n') {
+    for (const utf8::Character& character : utf8::characters(text_)) {
+        const char32_t point = character.codePoint;
+        if (point == U'\n') {
             ++lines;
             width = 0;
             continue;

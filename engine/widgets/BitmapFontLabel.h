@@ -44,7 +44,4 @@ class BitmapFontLabel : public Node, public LabelProtocol {
     std::shared_ptr<const BitmapFontMetrics> metrics_;
 };
 
-// Splits UTF-8 text into code points; malformed bytes count as one point each.
-std::vector<uint32_t> decodeUtf8(const std::string& text);
-
 }  // namespace tern

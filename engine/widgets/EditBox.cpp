@@ -1,8 +1,8 @@
 #include "engine/widgets/EditBox.h"
 
+#include "engine/base/Utf8.h"
 #include "engine/nodes/TtfLabel.h"
 #include "engine/script/ScriptTypeNames.h"
-#include "engine/widgets/TextInputNode.h"
 #include "engine/widgets/WidgetTexts.h"
 
 namespace tern {
@@ -66,13 +66,11 @@ void EditBox::insertText(const std::string& text) {
     size_t newline = text.find('\n');
     std::string typed = text.substr(0, newline);
     size_t before = text_.size();
-    for (size_t i = 0; i < typed.size();) {
-        size_t next = i + 1;
-        while (next < typed.size() && (static_cast<unsigned char>(typed[next]) & 0xC0) == 0x80)
-            ++next;
-        if (maxLength_ > 0 && utf8Length(text_) >= maxLength_) break;
-        text_.append(typed, i, next - i);
-        i = next;
+    size_t length = utf8::count(text_);
+    for (const utf8::Character& character : utf8::characters(typed)) {
+        if (maxLength_ > 0 && length >= maxLength_) break;
+        text_.append(typed, character.offset, character.length);
+        ++length;
     }
     if (text_.size() != before) changed();
     if (newline == std::string::npos) return;
@@ -83,7 +81,7 @@ void EditBox::insertText(const std::string& text) {
 
 void EditBox::deleteBackward() {
     if (text_.empty()) return;
-    text_.erase(utf8LastCharacterStart(text_));
+    text_.erase(utf8::lastCharacterStart(text_));
     changed();
 }
 

@@ -1,7 +1,7 @@
 #include "engine/widgets/LabelAtlas.h"
 
+#include "engine/base/Utf8.h"
 #include "engine/graphics/TextureCache.h"
-#include "engine/widgets/BitmapFontLabel.h"
 
 namespace tern {
 
@@ -23,7 +23,7 @@ LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charM
 
 void LabelAtlas::setString(const std::string& text) {
     text_ = text;
-    setContentSize(Size(itemWidth_ * decodeUtf8(text).size(), itemHeight_));
+    setContentSize(Size(itemWidth_ * utf8::count(text), itemHeight_));
 }
 
 long LabelAtlas::cellIndexFor(uint32_t character) const {

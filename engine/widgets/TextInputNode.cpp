@@ -1,25 +1,9 @@
 #include "engine/widgets/TextInputNode.h"
 
 #include "engine/base/Retained.h"
+#include "engine/base/Utf8.h"
 
 namespace tern {
-
-size_t utf8Length(const std::string& text) {
-    size_t count = 0;
-    for (char c : text) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
-    }
-    return count;
-}
-
-size_t utf8LastCharacterStart(const std::string& text) {
-    size_t start = text.size();
-    while (start > 0) {
-        --start;
-        if ((static_cast<unsigned char>(text[start]) & 0xC0) != 0x80) break;
-    }
-    return start;
-}
 
 TextInputNode* TextInputNode::create(const std::string& placeholder, const std::string& fontName,
                                      float fontSize) {
@@ -53,7 +37,7 @@ void TextInputNode::setString(const std::string& text) {
 }
 
 size_t TextInputNode::charCount() const {
-    return utf8Length(input_);
+    return utf8::count(input_);
 }
 
 void TextInputNode::setPlaceholder(const std::string& placeholder) {
@@ -95,7 +79,7 @@ void TextInputNode::insertText(const std::string& text) {
 
 void TextInputNode::deleteBackward() {
     if (input_.empty()) return;
-    size_t start = utf8LastCharacterStart(input_);
+    size_t start = utf8::lastCharacterStart(input_);
     std::string deleted = input_.substr(start);
     if (delegate_ && delegate_->onTextFieldDeleteBackward(this, deleted, deleted.size())) return;
     input_.erase(start);

@@ -73,9 +73,4 @@ class TextInputNode : public TtfLabel, public ImeDelegate {
     Rgb placeholderColour_{127, 127, 127};
 };
 
-// The number of characters (code points) of UTF-8 text.
-size_t utf8Length(const std::string& text);
-// The byte where the last character of UTF-8 text starts (0 for empty text).
-size_t utf8LastCharacterStart(const std::string& text);
-
 }  // namespace tern
