@@ -1,16 +1,18 @@
 #include <gtest/gtest.h>
 #include <tolua++.h>
 
-#include "LuaTestSupport.h"
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Retained.h"
 #include "engine/base/String.h"
 #include "engine/script/LuaBinding.h"
 #include "engine/script/ScriptTypeNames.h"
+#include "support/LuaTestSupport.h"
 
 namespace tern {
 namespace {
+
+using testing_support::LuaTest;
 
 using BaseBindingsTest = LuaTest;
 
@@ -33,11 +35,8 @@ TEST_F(BaseBindingsTest, EngineClassesPassChecksForTheirBases) {
         {plain, scripttype::Object, scripttype::String, false},
     };
     for (const Case& c : cases) {
-        lua::pushObject(L, c.object, c.pushedAs);
-        tolua_Error error{};
-        EXPECT_EQ(tolua_isusertype(L, lua_gettop(L), c.checkedAs, 0, &error) != 0, c.passes)
+        EXPECT_EQ(checksAs(c.object, c.pushedAs, c.checkedAs), c.passes)
             << c.pushedAs << " checked as " << c.checkedAs;
-        lua_settop(L, 0);
     }
 }
 

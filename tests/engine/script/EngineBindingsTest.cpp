@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <tolua++.h>
 
-#include "LuaTestSupport.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/Fading.h"
 #include "engine/actions/Motion.h"
@@ -14,9 +13,12 @@
 #include "engine/script/LuaBinding.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "support/EngineSetup.h"
+#include "support/LuaTestSupport.h"
 
 namespace tern {
 namespace {
+
+using testing_support::LuaTest;
 
 class EngineBindingsTest : public LuaTest {
   protected:
@@ -55,11 +57,8 @@ TEST_F(EngineBindingsTest, EngineClassesPassChecksForTheirBases) {
         {label, scripttype::TtfLabel, scripttype::Action, false},
     };
     for (const Case& c : cases) {
-        lua::pushObject(L, c.object, c.type);
-        tolua_Error error{};
-        EXPECT_EQ(tolua_isusertype(L, lua_gettop(L), c.checkedAs, 0, &error) != 0, c.passes)
+        EXPECT_EQ(checksAs(c.object, c.type, c.checkedAs), c.passes)
             << c.type << " checked as " << c.checkedAs;
-        lua_settop(L, 0);
     }
 }
 

@@ -3,15 +3,17 @@
 
 #include <new>
 
-#include "LuaTestSupport.h"
 #include "engine/base/Retained.h"
 #include "engine/base/String.h"
 #include "engine/script/LuaObjectPush.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "support/CapturedLog.h"
+#include "support/LuaTestSupport.h"
 
 namespace tern {
 namespace {
+
+using testing_support::LuaTest;
 
 using testing_support::CapturedLog;
 

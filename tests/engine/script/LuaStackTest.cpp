@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "LuaTestSupport.h"
 #include "support/CapturedLog.h"
+#include "support/LuaTestSupport.h"
 #include "support/ScratchDirectory.h"
 
 namespace tern {
 namespace {
+
+using testing_support::LuaTest;
 
 using testing_support::CapturedLog;
 using testing_support::ScratchDirectory;

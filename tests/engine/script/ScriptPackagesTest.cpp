@@ -2,13 +2,15 @@
 
 #include <ctime>
 
-#include "LuaTestSupport.h"
 #include "engine/script/packages/ScriptPackages.h"
 #include "support/CapturedLog.h"
+#include "support/LuaTestSupport.h"
 #include "support/ScratchDirectory.h"
 
 namespace tern {
 namespace {
+
+using testing_support::LuaTest;
 
 using testing_support::CapturedLog;
 using testing_support::ScratchDirectory;

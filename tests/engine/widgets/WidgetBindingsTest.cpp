@@ -12,11 +12,13 @@
 #include "engine/widgets/TableView.h"
 #include "engine/widgets/TextInputNode.h"
 #include "engine/widgets/WidgetScriptTypes.h"
-#include "tests/engine/script/LuaTestSupport.h"
+#include "support/LuaTestSupport.h"
 #include "tests/support/EngineSetup.h"
 
 namespace tern {
 namespace {
+
+using testing_support::LuaTest;
 
 class WidgetBindingsTest : public LuaTest {
   protected:
@@ -26,14 +28,6 @@ class WidgetBindingsTest : public LuaTest {
         FileUtils::shared()->setResourceRoot(TEST_SOURCE_DIR "/engine/layout/fixtures");
     }
     void TearDown() override { setScriptEngine(nullptr); }
-
-    bool checksAs(Object* object, const char* pushedAs, const char* type) {
-        lua::pushObject(L, object, pushedAs);
-        tolua_Error error{};
-        bool ok = tolua_isusertype(L, lua_gettop(L), type, 0, &error) != 0;
-        lua_pop(L, 1);
-        return ok;
-    }
 };
 
 TEST_F(WidgetBindingsTest, WidgetsPassChecksForEveryBaseAndNoOtherType) {

@@ -9,6 +9,7 @@
 #include "engine/script/LuaFunctionRefs.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "scripting/Binding.h"
+#include "support/LuaTestSupport.h"
 
 namespace {
 
@@ -84,14 +85,13 @@ int probe_rect(lua_State* L) {
     return 1;
 }
 
-class Bindings : public ::testing::Test {
+class Bindings : public testing_support::LuaTest {
   protected:
     void SetUp() override {
-        L_ = tern::LuaEngine::defaultEngine()->state();
         probe = new BindingProbe();
-        binding::declareTypes(L_, {kProbe, tern::scripttype::Object, tern::scripttype::Point,
-                                   tern::scripttype::Rect});
-        binding::registerClass(L_, kProbe, tern::scripttype::Object, nullptr,
+        binding::declareTypes(
+            L, {kProbe, tern::scripttype::Object, tern::scripttype::Point, tern::scripttype::Rect});
+        binding::registerClass(L, kProbe, tern::scripttype::Object, nullptr,
                                {{"get", probe_get},
                                 {"take", probe_take},
                                 {"pick", probe_pick00},
@@ -103,28 +103,13 @@ class Bindings : public ::testing::Test {
     }
     void TearDown() override { probe->release(); }
 
-    // The error a chunk raises without its place ("chunk:1: "), or "" when it runs through.
-    std::string errorOf(const std::string& code) {
-        int top = lua_gettop(L_);
-        std::string error;
-        if (luaL_loadbuffer(L_, code.data(), code.size(), "=chunk") != 0 ||
-            lua_pcall(L_, 0, 0, 0) != 0) {
-            error = lua_tostring(L_, -1);
-        }
-        lua_settop(L_, top);
-        const std::string place = "chunk:1: ";
-        return error.compare(0, place.size(), place) == 0 ? error.substr(place.size()) : error;
-    }
-
     std::string resultOf(const std::string& code) {
-        int top = lua_gettop(L_);
-        EXPECT_EQ(luaL_dostring(L_, code.c_str()), 0) << lua_tostring(L_, -1);
-        std::string result = lua_isstring(L_, -1) ? lua_tostring(L_, -1) : "?";
-        lua_settop(L_, top);
+        int top = lua_gettop(L);
+        EXPECT_EQ(luaL_dostring(L, code.c_str()), 0) << lua_tostring(L, -1);
+        std::string result = lua_isstring(L, -1) ? lua_tostring(L, -1) : "?";
+        lua_settop(L, top);
         return result;
     }
-
-    lua_State* L_ = nullptr;
 };
 
 TEST_F(Bindings, ATrailingExtraArgumentIsRefusedWithTheFunctionsName) {
@@ -185,11 +170,11 @@ TEST_F(Bindings, AnAliasReportsUnderTheFirstName) {
 TEST_F(Bindings, AScriptFunctionIsHandedOverByReference) {
     EXPECT_EQ(errorOf("BindingProbe:keep(function() return 5 end)"), "");
     ASSERT_NE(lastFunctionReference, 0);
-    ASSERT_TRUE(tern::lua::pushFunctionByReference(L_, lastFunctionReference));
-    ASSERT_EQ(lua_pcall(L_, 0, 1, 0), 0);
-    EXPECT_EQ(lua_tonumber(L_, -1), 5);
-    lua_pop(L_, 1);
-    tern::lua::removeFunctionReference(L_, lastFunctionReference);
+    ASSERT_TRUE(tern::lua::pushFunctionByReference(L, lastFunctionReference));
+    ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0);
+    EXPECT_EQ(lua_tonumber(L, -1), 5);
+    lua_pop(L, 1);
+    tern::lua::removeFunctionReference(L, lastFunctionReference);
 
     EXPECT_EQ(
         errorOf("BindingProbe:keep(5)"),

@@ -19,6 +19,7 @@
 #include "scripting/MyLua.h"
 #include "support/CapturedLog.h"
 #include "support/EngineSetup.h"
+#include "support/LuaTestSupport.h"
 #include "support/ScratchDirectory.h"
 
 namespace {
@@ -28,12 +29,11 @@ using testing_support::ScratchDirectory;
 
 constexpr char kDostringError[] = "--------------------------dostring error";
 
-class ScriptLoading : public ::testing::Test {
+class ScriptLoading : public testing_support::LuaTest {
   protected:
     void SetUp() override {
         tern::FileUtils::shared()->setResourceRoot(resources_.path());
-        L_ = tern::LuaEngine::defaultEngine()->state();
-        luaopen_MyLua_luabinding(L_);
+        luaopen_MyLua_luabinding(L);
     }
 
     void writeScript(const std::string& fileName, const std::string& text) {
@@ -42,29 +42,24 @@ class ScriptLoading : public ::testing::Test {
     }
 
     double global(const char* name) {
-        lua_getglobal(L_, name);
-        double value = lua_isnumber(L_, -1) ? lua_tonumber(L_, -1) : -1;
-        lua_pop(L_, 1);
+        lua_getglobal(L, name);
+        double value = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : -1;
+        lua_pop(L, 1);
         return value;
     }
 
-    void run(const std::string& code) {
-        ASSERT_EQ(luaL_dostring(L_, code.c_str()), 0) << lua_tostring(L_, -1);
-    }
-
     ScratchDirectory resources_;
-    lua_State* L_ = nullptr;
 };
 
 TEST_F(ScriptLoading, ReadsTheFileWhoseNameHasLcpForEveryLua) {
     writeScript("scripts/main.lcp", "mainRan = 1");
     writeScript("lcpLib/x.lcp", "libRan = 2");
-    int top = lua_gettop(L_);
+    int top = lua_gettop(L);
     MyLua::loadLua("scripts/main.lua");
     MyLua::loadLua("luaLib/x.lua");
     EXPECT_EQ(global("mainRan"), 1);
     EXPECT_EQ(global("libRan"), 2);
-    EXPECT_EQ(lua_gettop(L_), top);
+    EXPECT_EQ(lua_gettop(L), top);
 }
 
 TEST_F(ScriptLoading, ImportLoadsAScriptOnceUnderEitherName) {
@@ -109,19 +104,19 @@ TEST_F(ScriptLoading, AnErrorPrintsTheTextAndALogLineAndTheCallerGoesOn) {
 TEST_F(ScriptLoading, ErrorsRaisedLaterNameTheScript) {
     writeScript("scripts/shop.lcp", "function buy()\n  error('sold out')\nend\n");
     MyLua::loadLua("scripts/shop.lua");
-    lua_getglobal(L_, "buy");
-    ASSERT_NE(lua_pcall(L_, 0, 0, 0), 0);
-    EXPECT_STREQ(lua_tostring(L_, -1), "scripts/shop.lua:2: sold out");
-    lua_pop(L_, 1);
+    lua_getglobal(L, "buy");
+    ASSERT_NE(lua_pcall(L, 0, 0, 0), 0);
+    EXPECT_STREQ(lua_tostring(L, -1), "scripts/shop.lua:2: sold out");
+    lua_pop(L, 1);
 }
 
 TEST_F(ScriptLoading, AMissingFileRunsNothingAndSaysNothing) {
     CapturedLog log;
-    int top = lua_gettop(L_);
+    int top = lua_gettop(L);
     MyLua::loadLua("nowhere.lua");
     run("MyLua:import(nil) MyLua:loadLua(nil)");
     EXPECT_TRUE(log.lines().empty());
-    EXPECT_EQ(lua_gettop(L_), top);
+    EXPECT_EQ(lua_gettop(L), top);
 }
 
 TEST_F(ScriptLoading, APlaintextRunsUpToItsFirstNul) {

@@ -11,36 +11,13 @@
 #include "engine/script/LuaEngine.h"
 #include "scripting/LuaBindings.h"
 #include "scripting/NSObject.h"
+#include "support/LuaTestSupport.h"
 
 namespace {
 
-class NSObjectForScripts : public ::testing::Test {
+class NSObjectForScripts : public testing_support::LuaTest {
   protected:
-    void SetUp() override {
-        L_ = tern::LuaEngine::defaultEngine()->state();
-        luaopen_NSObject_luabinding(L_);
-    }
-
-    void run(const std::string& code) {
-        ASSERT_EQ(luaL_dostring(L_, code.c_str()), 0) << lua_tostring(L_, -1);
-    }
-
-    // The error a chunk raises without its place ("chunk:1: "), or "" when it runs through.
-    std::string errorOf(const std::string& code) {
-        int top = lua_gettop(L_);
-        std::string error;
-        if (luaL_loadbuffer(L_, code.data(), code.size(), "=chunk") != 0 ||
-            lua_pcall(L_, 0, 0, 0) != 0) {
-            error = lua_tostring(L_, -1);
-        }
-        lua_settop(L_, top);
-        const std::string place = "chunk:1: ";
-        return error.compare(0, place.size(), place) == 0 ? error.substr(place.size()) : error;
-    }
-
-    void collectGarbage() { lua_gc(L_, LUA_GCCOLLECT, 0); }
-
-    lua_State* L_ = nullptr;
+    void SetUp() override { luaopen_NSObject_luabinding(L); }
 };
 
 TEST_F(NSObjectForScripts, NewLocalAndCallAreDeletedByTheCollectorNewIsNot) {
@@ -61,13 +38,13 @@ TEST_F(NSObjectForScripts, PushesKeepOneScriptValuePerObject) {
         "sameFromAlloc = rawequal(a:init(), a)\n"
         "allocCount = a:referenceCount()\n");
     for (const char* name : {"sameFromInit", "sameFromAlloc"}) {
-        lua_getglobal(L_, name);
-        EXPECT_TRUE(lua_toboolean(L_, -1)) << name;
-        lua_pop(L_, 1);
+        lua_getglobal(L, name);
+        EXPECT_TRUE(lua_toboolean(L, -1)) << name;
+        lua_pop(L, 1);
     }
-    lua_getglobal(L_, "allocCount");
-    EXPECT_EQ(lua_tonumber(L_, -1), 1);
-    lua_pop(L_, 1);
+    lua_getglobal(L, "allocCount");
+    EXPECT_EQ(lua_tonumber(L, -1), 1);
+    lua_pop(L, 1);
 }
 
 TEST_F(NSObjectForScripts, DeleteDestroysTheObjectWhateverItsCount) {
@@ -103,9 +80,9 @@ TEST_F(NSObjectForScripts, SetDelegateOnEngineObjectsChecksItsArguments) {
 
 TEST_F(NSObjectForScripts, ScheduleIntervalOnNodesChecksItsArgumentsAndSchedulesNothing) {
     run("node = tern.Node:create() node:retain() node:schedule_interval('tick', 0.5)");
-    lua_getglobal(L_, "node");
-    auto* node = static_cast<tern::Node*>(tolua_tousertype(L_, -1, nullptr));
-    lua_pop(L_, 1);
+    lua_getglobal(L, "node");
+    auto* node = static_cast<tern::Node*>(tolua_tousertype(L, -1, nullptr));
+    lua_pop(L, 1);
     ASSERT_NE(node, nullptr);
     EXPECT_FALSE(tern::Director::shared()->scheduler()->isScheduled(node, "tick"));
 
