@@ -43,17 +43,16 @@ class CompletionFlag : public tern::HttpRequestDelegate {
     std::string failure;
 };
 
-// One GET through the engine, from start() until its completion call returns, with the main
-// thread running the outcome as soon as it arrives (no frame pacing).
+// One GET through the engine, from start() until its completion call returns. The main thread
+// keeps running the queue (a frame loop without frame pacing), so the time is the transfer with
+// its hand-over to the worker and back, without waking a sleeping main thread: in the game that
+// wait is the frame delivery, measured on its own below.
 double engineGetSeconds(const std::string& url, std::string& failure) {
     tern::AutoreleasePool pool;
     CompletionFlag flag;
     const auto begin = Clock::now();
     tern::HttpRequest::create(url, &flag)->start();
-    while (!flag.done) {
-        tern::mainthread::waitForPending(std::chrono::seconds(1));
-        tern::mainthread::runPending();
-    }
+    while (!flag.done) tern::mainthread::runPending();
     const Seconds elapsed = Clock::now() - begin;
     failure = flag.failure;
     return elapsed.count();
