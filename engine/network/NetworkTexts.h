@@ -9,6 +9,5 @@ inline constexpr char timeLimitRaised[] =
     "HttpRequest: a time limit of %d s is too short; using 1 s";
 inline constexpr char saveUnfinished[] =
     "HttpRequest::saveBodyTo: %s: the request has not finished";
-inline constexpr char saveFailed[] = "HttpRequest::saveBodyTo: %s: %s";
 
 }  // namespace tern::networktext
