@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <tolua++.h>
 
+#include <initializer_list>
 #include <lua.hpp>
 #include <string>
 
@@ -68,6 +69,20 @@ class LuaTest : public ::testing::Test {
         bool passes = tolua_isusertype(L, lua_gettop(L), type, 0, &error) != 0;
         lua_pop(L, 1);
         return passes;
+    }
+    // A table of checks: each object pushed under one type name passes (or fails) the check for
+    // another.
+    struct TypeCheck {
+        tern::Object* object;
+        const char* pushedAs;
+        const char* checkedAs;
+        bool passes;
+    };
+    void expectTypeChecks(std::initializer_list<TypeCheck> checks) {
+        for (const TypeCheck& c : checks) {
+            EXPECT_EQ(checksAs(c.object, c.pushedAs, c.checkedAs), c.passes)
+                << c.pushedAs << " checked as " << c.checkedAs;
+        }
     }
     void collectGarbage() { lua_gc(L, LUA_GCCOLLECT, 0), lua_gc(L, LUA_GCCOLLECT, 0); }
 };

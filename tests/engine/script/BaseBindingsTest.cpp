@@ -17,27 +17,17 @@ using testing_support::LuaTest;
 using BaseBindingsTest = LuaTest;
 
 TEST_F(BaseBindingsTest, EngineClassesPassChecksForTheirBases) {
-    struct Case {
-        Object* object;
-        const char* pushedAs;
-        const char* checkedAs;
-        bool passes;
-    };
     Retained<String> text = String::create("t");
     Retained<Array> array = Array::create();
     Retained<Dictionary> dictionary = Dictionary::create();
     Retained<Object> plain = Retained<Object>::adopt(new Object());
-    const Case cases[] = {
+    expectTypeChecks({
         {text, scripttype::String, scripttype::Object, true},
         {array, scripttype::Array, scripttype::Object, true},
         {dictionary, scripttype::Dictionary, scripttype::Object, true},
         {array, scripttype::Array, scripttype::String, false},
         {plain, scripttype::Object, scripttype::String, false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(checksAs(c.object, c.pushedAs, c.checkedAs), c.passes)
-            << c.pushedAs << " checked as " << c.checkedAs;
-    }
+    });
 }
 
 TEST_F(BaseBindingsTest, ScriptsBuildStringsArraysAndDictionaries) {

@@ -36,13 +36,7 @@ TEST_F(EngineBindingsTest, EngineClassesPassChecksForTheirBases) {
     Retained<Scene> scene = Scene::create();
     Retained<FadeIn> fadeIn = FadeIn::create(1);
     Retained<RepeatForever> forever = RepeatForever::create(MoveBy::create(1, Point(1, 0)));
-    struct Case {
-        Object* object;
-        const char* type;
-        const char* checkedAs;
-        bool passes;
-    };
-    const Case cases[] = {
+    expectTypeChecks({
         {layer, scripttype::Layer, scripttype::Node, true},
         {layer, scripttype::Layer, scripttype::Object, true},
         {gradient, scripttype::LayerGradient, scripttype::LayerColour, true},
@@ -55,11 +49,7 @@ TEST_F(EngineBindingsTest, EngineClassesPassChecksForTheirBases) {
         {forever, scripttype::RepeatForever, scripttype::FiniteTimeAction, false},
         {scene, scripttype::Scene, scripttype::Layer, false},
         {label, scripttype::TtfLabel, scripttype::Action, false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(checksAs(c.object, c.type, c.checkedAs), c.passes)
-            << c.type << " checked as " << c.checkedAs;
-    }
+    });
 }
 
 TEST_F(EngineBindingsTest, ScriptsBuildAndQueryASceneGraph) {
