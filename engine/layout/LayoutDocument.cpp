@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 
+#include "engine/base/Utf8.h"
 #include "engine/layout/LayoutReport.h"
 #include "engine/layout/LayoutTexts.h"
 
@@ -15,6 +16,11 @@ namespace {
 using namespace layouttext;
 
 constexpr int kMaxDepth = 128;
+// Values nested deeper than this are dropped while parsing: copying and comparing JSON values
+// recurses, so a hostile file could otherwise exhaust the stack. Nodes take two levels each, so
+// the node limit is met first; no property takes a value nested this deep, so what is left of a
+// dropped value is reported as of the wrong type.
+constexpr int kMaxJsonDepth = 2 * kMaxDepth + 64;
 
 struct EventName {
     const char* name;
@@ -379,11 +385,25 @@ std::pair<size_t, size_t> lineAndColumn(const std::string& text, size_t byte) {
     return {line, end - lineStart + 1};
 }
 
-// The parser's own explanation without its prefix and position ("syntax error while ...").
+// The text with each ill-formed UTF-8 sequence replaced, so a log line stays readable text.
+std::string wellFormed(std::string_view text) {
+    std::string out;
+    for (const utf8::Character& c : utf8::characters(text)) utf8::append(out, c.codePoint);
+    return out;
+}
+
+// The parser's own explanation without its prefix and position ("syntax error while ..."). It
+// quotes the bytes it last read, which may be the ill-formed UTF-8 it stopped at.
 std::string syntaxDetail(const char* what) {
     const char* column = std::strstr(what, "column ");
     const char* detail = column ? std::strstr(column, ": ") : nullptr;
-    return detail ? detail + 2 : what;
+    return wellFormed(detail ? detail + 2 : what);
+}
+
+// The parser's message without its "[json.exception...] " prefix.
+std::string parserMessage(const char* what) {
+    const char* end = what[0] == '[' ? std::strstr(what, "] ") : nullptr;
+    return end ? end + 2 : what;
 }
 
 }  // namespace
@@ -409,11 +429,20 @@ const SequenceSpec* LayoutDocument::sequence(const std::string& name) const {
 std::optional<LayoutDocument> parseLayoutDocument(const std::string& text,
                                                   const LayoutReport& report) {
     LayoutJson json;
+    auto limitDepth = [](int depth, LayoutJson::parse_event_t event, LayoutJson&) {
+        bool opens = event == LayoutJson::parse_event_t::object_start ||
+                     event == LayoutJson::parse_event_t::array_start;
+        return !opens || depth < kMaxJsonDepth;
+    };
     try {
-        json = LayoutJson::parse(text, nullptr, true, true);
+        json = LayoutJson::parse(text, limitDepth, true, true);
     } catch (const LayoutJson::parse_error& error) {
         auto [line, column] = lineAndColumn(text, error.byte);
         report.syntax(line, column, syntaxDetail(error.what()));
+        return std::nullopt;
+    } catch (const LayoutJson::exception& error) {
+        // A number too large for a double: the parser names it but gives no position.
+        report.document(parserMessage(error.what()));
         return std::nullopt;
     }
 

@@ -2,6 +2,9 @@
 // result or the rest of the file without the faulty node, as docs/layout-format.md says.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/NodeLoaderLibrary.h"
 #include "tests/engine/layout/LayoutTestSupport.h"
@@ -76,6 +79,45 @@ TEST(MalformedLayout, EachFaultGivesOneClearLineAndNoCrash) {
         }
         // A skipped node reaches nobody.
         EXPECT_TRUE(owner->members.empty()) << c.file;
+    }
+}
+
+std::string nested(const std::string& open, const std::string& inner, const std::string& close,
+                   int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += open;
+    text += inner;
+    for (int i = 0; i < times; ++i) text += close;
+    return text;
+}
+
+// Documents written to hurt (a number beyond a double, values nested to exhaust the stack,
+// ill-formed UTF-8): each is refused with one line, and nothing escapes the reader.
+TEST(MalformedLayout, HostileDocumentsAreRefusedWithOneLine) {
+    useFixtures();
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"root": {"class": "Node", "position": [1e400, 0]}})",
+         "layout \"hostile.ccbi\": number overflow parsing '1e400'; nothing loaded"},
+        {R"({"root": {"class": "Node", "position": )" + nested("[", "", "]", 100000) + "}}",
+         "layout \"hostile.ccbi\", node root (Node): \"position\" must be a point [x, y]; nothing "
+         "loaded"},
+        {R"({"root": {"class": "Node", "custom": {"a": )" + nested("{\"a\": ", "1", "}", 100000) +
+             "}}}",
+         "layout \"hostile.ccbi\", node root (Node): custom property \"a\" must be an integer, a "
+         "number, true or false, or a text; nothing loaded"},
+        {"{\"root\": {\"class\": \"TtfLabel\", \"text\": \"\xff\xfe\"}}",
+         "layout \"hostile.ccbi\": line 1, column 41: syntax error while parsing value - invalid "
+         "string: ill-formed UTF-8 byte; last read: '\"\xef\xbf\xbd'; nothing loaded"},
+    };
+    for (const auto& [text, line] : cases) {
+        CapturedLog log;
+        auto owner = Retained<RecordingOwner>::adopt(new RecordingOwner());
+        Retained<Node> root = LayoutReader::create(NodeLoaderLibrary::shared())
+                                  ->readNodeGraphFromText(text, "hostile.ccbi", owner);
+        EXPECT_FALSE(root);
+        ASSERT_EQ(log.lines().size(), 1u) << line;
+        EXPECT_EQ(log.lines()[0], line);
+        EXPECT_TRUE(owner->members.empty());
     }
 }
 
