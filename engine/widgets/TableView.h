@@ -99,7 +99,8 @@ class TableView : public ScrollView {
     TableViewDelegate* tableDelegate_ = nullptr;
     Retained<Object> delegateHolder_;
     FillOrder fillOrder_ = FillOrder::TopDown;
-    std::vector<float> offsets_;  // start of each cell along the scrolling axis, plus the end
+    // Start of each cell along the scrolling axis, plus the end (so never empty).
+    std::vector<float> offsets_{0.0f};
     std::vector<Retained<TableViewCell>> used_;
     std::vector<Retained<TableViewCell>> freed_;
     Retained<TableViewCell> touchedCell_;

@@ -143,6 +143,20 @@ TEST_F(TableViewTest, ADragIsNoTapButStillEndsTheCellTouch) {
               (std::vector<std::string>{"began 1", "highlight 1", "unhighlight 1", "ended 1"}));
 }
 
+TEST(TableViewBeforeReload, ATouchBeforeTheFirstReloadFindsNoCell) {
+    useFixtures();
+    for (auto direction : {ScrollView::Direction::Horizontal, ScrollView::Direction::Vertical}) {
+        auto lister = Retained<Lister>::adopt(new Lister());
+        TableView* table = TableView::create(lister, Size(100, 100));
+        table->setDirection(direction);
+        table->setDelegate(lister);
+        runOnStage(table);
+        tap(Point(50, 50));
+        EXPECT_TRUE(lister->log.empty());
+        EXPECT_EQ(table->cellAtIndex(0), nullptr);
+    }
+}
+
 TEST_F(TableViewTest, ZoomingTellsTheDelegate) {
     table->setMaxZoomScale(2);
     table->setZoomScale(1.5f);
