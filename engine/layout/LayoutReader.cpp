@@ -151,9 +151,13 @@ class LayoutBuild : public PropertyContext {
         current_ = &description;
         if (description.member) assignMember(*description.member, node);
 
-        if (auto* own = dynamic_cast<LayoutNodeLoadedListener*>(node.get()))
-            own->nodeLoaded(node, loader);
-        if (reader_.nodeLoadedListener()) reader_.nodeLoadedListener()->nodeLoaded(node, loader);
+        // The node itself, the owner and the reader's listener, each told once.
+        auto* own = dynamic_cast<LayoutNodeLoadedListener*>(node.get());
+        auto* owner = dynamic_cast<LayoutNodeLoadedListener*>(owner_.get());
+        LayoutNodeLoadedListener* readers = reader_.nodeLoadedListener();
+        if (own) own->nodeLoaded(node, loader);
+        if (owner && owner != own) owner->nodeLoaded(node, loader);
+        if (readers && readers != own && readers != owner) readers->nodeLoaded(node, loader);
         return node;
     }
 

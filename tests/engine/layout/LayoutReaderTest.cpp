@@ -298,6 +298,28 @@ TEST_F(LayoutReaderTest, ANodeLoadedListenerHearsEveryCompleteNodeChildrenFirst)
     EXPECT_EQ(listener.loaded[2].second, 2u);
 }
 
+TEST_F(LayoutReaderTest, AnOwnerThatListensHearsEveryNodeOnce) {
+    struct ListeningOwner : RecordingOwner, LayoutNodeLoadedListener {
+        void nodeLoaded(Node* node, NodeLoader* loader) override { loaded.push_back(node); }
+        std::vector<Node*> loaded;
+    };
+    auto owner = Retained<ListeningOwner>::adopt(new ListeningOwner());
+    const char* text = R"({"root": {"class": "Node", "children": [
+                              {"class": "Node", "member": "first"}, {"class": "Node"}]}})";
+    // Also when it is the reader's own listener as well: still once per node.
+    for (LayoutNodeLoadedListener* readers : {static_cast<LayoutNodeLoadedListener*>(nullptr),
+                                              static_cast<LayoutNodeLoadedListener*>(owner)}) {
+        owner->loaded.clear();
+        owner->members.clear();
+        Retained<Node> root = LayoutReader::create(library, nullptr, nullptr, readers)
+                                  ->readNodeGraphFromText(text, "inline.ccbi", owner);
+        ASSERT_TRUE(root);
+        ASSERT_EQ(owner->loaded.size(), 3u);
+        EXPECT_EQ(owner->loaded[0], owner->member("first"));
+        EXPECT_EQ(owner->loaded[2], root.get());
+    }
+}
+
 TEST_F(LayoutReaderTest, LibraryRegistrationKeepsTheFirstLoader) {
     Retained<NodeLoaderLibrary> empty = NodeLoaderLibrary::library();
     EXPECT_EQ(empty->count(), 0u);
