@@ -2,7 +2,8 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <vector>
+
+#include "engine/base/Format.h"
 
 namespace tern {
 
@@ -14,16 +15,7 @@ bool printWhileCapturing = false;
 void log(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    va_list sizing;
-    va_copy(sizing, args);
-    int length = std::vsnprintf(nullptr, 0, format, sizing);
-    va_end(sizing);
-    std::string message;
-    if (length > 0) {
-        std::vector<char> buffer(static_cast<size_t>(length) + 1);
-        std::vsnprintf(buffer.data(), buffer.size(), format, args);
-        message.assign(buffer.data(), static_cast<size_t>(length));
-    }
+    std::string message = formatArgs(format, args);
     va_end(args);
 
     if (capture) capture(message);

@@ -1,13 +1,13 @@
 #include "engine/data/PropertyList.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/base/Retained.h"
 #include "engine/base/String.h"
@@ -23,16 +23,6 @@ constexpr int kMaxDepth = 256;
 constexpr char kDoctype[] =
     "plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
     "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"";
-
-std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* pattern, ...) {
-    va_list args;
-    va_start(args, pattern);
-    char buffer[512];
-    std::vsnprintf(buffer, sizeof buffer, pattern, args);
-    va_end(args);
-    return buffer;
-}
 
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';

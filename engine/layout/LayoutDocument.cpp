@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 
+#include "engine/base/Format.h"
 #include "engine/base/Utf8.h"
 #include "engine/layout/LayoutReport.h"
 #include "engine/layout/LayoutTexts.h"
@@ -201,7 +202,7 @@ class NodeParser {
     std::string fill(NodeDescription& description, const LayoutJson& json, int depth) {
         if (!json.is_object()) return kNotANode;
         if (!json.contains("class") || !json["class"].is_string()) return kNoClass;
-        if (depth >= kMaxDepth) return formatLayoutText(kTooDeep, kMaxDepth);
+        if (depth >= kMaxDepth) return format(kTooDeep, kMaxDepth);
 
         const LayoutJson* children = nullptr;
         for (const auto& item : json.items()) {
@@ -263,7 +264,7 @@ class NodeParser {
         if (!value.is_object()) return kBadCustom;
         for (const auto& item : value.items()) {
             auto custom = readCustomValue(item.value());
-            if (!custom) return formatLayoutText(kBadCustomValue, item.key().c_str());
+            if (!custom) return format(kBadCustomValue, item.key().c_str());
             description.customProperties.emplace_back(item.key(), *custom);
         }
         return {};
@@ -276,9 +277,9 @@ class NodeParser {
             auto sequence = std::find_if(sequences_.begin(), sequences_.end(),
                                          [&](const SequenceSpec& s) { return s.name == name; });
             if (sequence == sequences_.end())
-                return formatLayoutText(kUnknownSequence, name.c_str());
+                return format(kUnknownSequence, name.c_str());
             if (!sequenceItem.value().is_object())
-                return formatLayoutText(kBadTracks, name.c_str());
+                return format(kBadTracks, name.c_str());
             for (const auto& trackItem : sequenceItem.value().items()) {
                 std::string fault =
                     readTrack(description, *sequence, trackItem.key(), trackItem.value());
@@ -293,28 +294,28 @@ class NodeParser {
         auto animated = std::find_if(std::begin(kAnimatedNames), std::end(kAnimatedNames),
                                      [&](const AnimatedName& a) { return name == a.name; });
         if (animated == std::end(kAnimatedNames))
-            return formatLayoutText(kUnknownAnimated, name.c_str());
+            return format(kUnknownAnimated, name.c_str());
         const char* property = animated->name;
         const char* in = sequence.name.c_str();
         if (!value.is_array() || value.empty())
-            return formatLayoutText(kBadKeyframes, property, in);
+            return format(kBadKeyframes, property, in);
 
         AnimationTrack track;
         track.sequence = sequence.name;
         track.property = animated->property;
         for (const auto& element : value) {
             if (!element.is_array() || element.size() < 2 || element.size() > 3)
-                return formatLayoutText(kBadKeyframes, property, in);
+                return format(kBadKeyframes, property, in);
             Keyframe keyframe;
             PropertyValue time;
             float earliest = track.keyframes.empty() ? 0 : track.keyframes.back().time;
             if (!convertLayoutValue(element[0], PropertyType::Number, time) ||
                 std::get<float>(time) < earliest || std::get<float>(time) > sequence.duration)
-                return formatLayoutText(kKeyframeTime, property, in,
+                return format(kKeyframeTime, property, in,
                                         static_cast<double>(sequence.duration));
             keyframe.time = std::get<float>(time);
             if (!convertLayoutValue(element[1], animated->type, keyframe.value))
-                return formatLayoutText(kKeyframeValue, property, in,
+                return format(kKeyframeValue, property, in,
                                         expectationFor(animated->type).c_str());
             if (element.size() == 3) {
                 const LayoutJson& word = element[2];
@@ -323,7 +324,7 @@ class NodeParser {
                         return word.is_string() && word.get<std::string>() == e.name;
                     });
                 if (easing == std::end(kEasingNames))
-                    return formatLayoutText(kKeyframeEasing, property, in);
+                    return format(kKeyframeEasing, property, in);
                 keyframe.easing = easing->easing;
             }
             if (animated->property == AnimatedProperty::Visible) keyframe.easing = Easing::Instant;
@@ -353,20 +354,20 @@ std::string readSequences(const LayoutJson& value, std::vector<SequenceSpec>& se
                      std::get<float>(duration) >= 0 &&
                      (!item.contains("autoPlay") || item["autoPlay"].is_boolean()) &&
                      (!item.contains("next") || nonEmptyText(item["next"]));
-        if (!sound) return formatLayoutText(kBadSequence, i);
+        if (!sound) return format(kBadSequence, i);
         sequence.name = item["name"].get<std::string>();
         sequence.duration = std::get<float>(duration);
         sequence.autoPlay = item.contains("autoPlay") && item["autoPlay"].get<bool>();
         if (item.contains("next")) sequence.next = item["next"].get<std::string>();
         if (!names.insert(sequence.name).second)
-            return formatLayoutText(kDuplicateSequence, sequence.name.c_str());
+            return format(kDuplicateSequence, sequence.name.c_str());
         if (sequence.autoPlay && autoPlay) return kTwoAutoPlay;
         autoPlay = autoPlay || sequence.autoPlay;
         sequences.push_back(std::move(sequence));
     }
     for (const SequenceSpec& sequence : sequences) {
         if (!sequence.next.empty() && names.count(sequence.next) == 0)
-            return formatLayoutText(kUnknownNext, sequence.name.c_str(), sequence.next.c_str());
+            return format(kUnknownNext, sequence.name.c_str(), sequence.next.c_str());
     }
     return {};
 }
@@ -453,7 +454,7 @@ std::optional<LayoutDocument> parseLayoutDocument(const std::string& text,
     LayoutDocument document;
     for (const auto& item : json.items()) {
         if (item.key() != "version" && item.key() != "sequences" && item.key() != "root") {
-            report.document(formatLayoutText(kUnknownTopKey, item.key().c_str()));
+            report.document(format(kUnknownTopKey, item.key().c_str()));
             return std::nullopt;
         }
     }

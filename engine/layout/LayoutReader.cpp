@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/Format.h"
 #include "engine/files/FileUtils.h"
 #include "engine/layout/LayoutAnimationManager.h"
 #include "engine/layout/LayoutDocument.h"
@@ -99,7 +100,7 @@ class LayoutBuild : public PropertyContext {
         };
 
         NodeLoader* loader = reader_.library()->nodeLoader(description.className);
-        if (!loader) return fault(formatLayoutText(kUnknownClass, description.className.c_str()));
+        if (!loader) return fault(format(kUnknownClass, description.className.c_str()));
 
         // Every property is checked before the node exists, so a refused node has touched
         // nothing.
@@ -108,18 +109,18 @@ class LayoutBuild : public PropertyContext {
         for (const NodeProperty& property : description.properties) {
             const PropertyTable::Entry* entry = table.find(property.name);
             if (!entry)
-                return fault(formatLayoutText(kUnknownProperty, property.name.c_str(),
+                return fault(format(kUnknownProperty, property.name.c_str(),
                                               classNameForText(description)));
             PropertyValue value;
             if (!convertLayoutValue(property.value, entry->type, value, &entry->choices))
                 return fault(
-                    formatLayoutText(kWrongType, property.name.c_str(),
+                    format(kWrongType, property.name.c_str(),
                                      expectationFor(entry->type, &entry->choices).c_str()));
             values.emplace_back(entry, std::move(value));
         }
 
         Retained<Node> node = loader->createNode(parent, &reader_);
-        if (!node) return fault(formatLayoutText(kNoNode, description.className.c_str()));
+        if (!node) return fault(format(kNoNode, description.className.c_str()));
         auto* item = dynamic_cast<MenuItem*>(node.get());
         auto* control = dynamic_cast<Control*>(node.get());
         if (description.tap && !item) return fault(kTapNeedsMenuItem);
@@ -127,7 +128,7 @@ class LayoutBuild : public PropertyContext {
 
         for (const auto& [entry, value] : values) {
             if (!entry->setter(*node, value, *this))
-                return fault(formatLayoutText(kNotOfKind, description.className.c_str(),
+                return fault(format(kNotOfKind, description.className.c_str(),
                                               entry->name.c_str()));
         }
         if (auto* fileNode = dynamic_cast<LayoutFileNode*>(node.get())) {
@@ -168,12 +169,12 @@ class LayoutBuild : public PropertyContext {
             return false;
         }
         if (std::find(files_.begin(), files_.end(), file) != files_.end()) {
-            report_.node(description.describe(), formatLayoutText(kNestsItself, file.c_str()),
+            report_.node(description.describe(), format(kNestsItself, file.c_str()),
                          isRoot);
             return false;
         }
         if (files_.size() > kMaxNestedFiles) {
-            report_.node(description.describe(), formatLayoutText(kNestedTooDeep, kMaxNestedFiles),
+            report_.node(description.describe(), format(kNestedTooDeep, kMaxNestedFiles),
                          isRoot);
             return false;
         }
@@ -215,7 +216,7 @@ class LayoutBuild : public PropertyContext {
         if (!action && reader_.selectorResolver())
             action = reader_.selectorResolver()->resolveMenuItemSelector(target, binding.selector);
         if (!action) {
-            notice(formatLayoutText(kUnresolvedSelector, binding.selector.c_str()));
+            notice(format(kUnresolvedSelector, binding.selector.c_str()));
             return;
         }
         item.setTarget(target, std::move(action));
@@ -229,7 +230,7 @@ class LayoutBuild : public PropertyContext {
         if (!action && reader_.selectorResolver())
             action = reader_.selectorResolver()->resolveControlSelector(target, binding.selector);
         if (!action) {
-            notice(formatLayoutText(kUnresolvedSelector, binding.selector.c_str()));
+            notice(format(kUnresolvedSelector, binding.selector.c_str()));
             return;
         }
         control.addTargetWithActionForControlEvents(target, std::move(action), binding.events);

@@ -1,30 +1,10 @@
 #include "engine/layout/LayoutReport.h"
 
-#include <cstdarg>
-#include <cstdio>
-#include <vector>
-
+#include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutTexts.h"
 
 namespace tern {
-
-std::string formatLayoutText(const char* pattern, ...) {
-    va_list args;
-    va_start(args, pattern);
-    va_list sizing;
-    va_copy(sizing, args);
-    int length = std::vsnprintf(nullptr, 0, pattern, sizing);
-    va_end(sizing);
-    std::string text;
-    if (length > 0) {
-        std::vector<char> buffer(static_cast<size_t>(length) + 1);
-        std::vsnprintf(buffer.data(), buffer.size(), pattern, args);
-        text.assign(buffer.data(), static_cast<size_t>(length));
-    }
-    va_end(args);
-    return text;
-}
 
 LayoutReport::LayoutReport(std::string file, std::string nesting)
     : file_(std::move(file)), nesting_(std::move(nesting)) {}
@@ -35,8 +15,8 @@ std::string LayoutReport::nestingAt(const std::string& node) const {
 
 std::string LayoutReport::where(const std::string& node) const {
     std::string text;
-    if (isNested()) text += formatLayoutText(layouttext::kNestedIn, nesting_.c_str());
-    if (!node.empty()) text += formatLayoutText(layouttext::kAtNode, node.c_str());
+    if (isNested()) text += format(layouttext::kNestedIn, nesting_.c_str());
+    if (!node.empty()) text += format(layouttext::kAtNode, node.c_str());
     return text;
 }
 
@@ -49,7 +29,7 @@ void LayoutReport::cannotRead() const {
 }
 
 void LayoutReport::syntax(size_t line, size_t column, const std::string& what) const {
-    document(formatLayoutText(layouttext::kSyntax, line, column, what.c_str()));
+    document(format(layouttext::kSyntax, line, column, what.c_str()));
 }
 
 void LayoutReport::document(const std::string& what) const {

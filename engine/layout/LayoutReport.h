@@ -34,7 +34,4 @@ class LayoutReport {
     std::string nesting_;
 };
 
-// printf-style formatting into a string, for the texts of LayoutTexts.h.
-std::string formatLayoutText(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
-
 }  // namespace tern

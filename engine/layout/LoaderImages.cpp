@@ -1,5 +1,6 @@
 #include "engine/layout/LoaderImages.h"
 
+#include "engine/base/Format.h"
 #include "engine/core/Director.h"
 #include "engine/graphics/SpriteFrameCache.h"
 #include "engine/graphics/TextureCache.h"
@@ -20,7 +21,7 @@ SpriteFrame* frameForImage(const ImageRef& image, const PropertyContext& context
     if (!frame) {
         std::string name =
             image.isFrame() ? "frame \"" + image.frame + "\"" : "\"" + image.file + "\"";
-        context.notice(formatLayoutText(layouttext::kPictureMissing, name.c_str()));
+        context.notice(format(layouttext::kPictureMissing, name.c_str()));
     }
     return frame;
 }

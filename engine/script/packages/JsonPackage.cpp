@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/base/Format.h"
 #include "engine/script/packages/PackageTexts.h"
 #include "engine/script/packages/ScriptPackages.h"
 
@@ -131,10 +132,8 @@ class Encoder {
         return true;
     }
 
-    bool fail(const char* format, const char* detail) {
-        char buffer[160];
-        std::snprintf(buffer, sizeof buffer, format, detail);
-        error_ = buffer;
+    bool fail(const char* pattern, const char* detail) {
+        error_ = format(pattern, detail);
         return false;
     }
 
