@@ -6,18 +6,26 @@
 
 #include "engine/base/Object.h"
 #include "engine/base/String.h"
-#include "engine/script/LuaEngine.h"
-#include "engine/script/LuaFunctionRefs.h"
-#include "engine/script/LuaObjectPush.h"
+#include "engine/bindings/EngineBindings.h"
+#include "engine/lua/LuaEngine.h"
+#include "engine/lua/LuaFunctionRefs.h"
+#include "engine/lua/LuaObjectPush.h"
 #include "engine/script/ScriptTypeNames.h"
 
 namespace {
 
 using tern::LuaEngine;
 
+// The default engine as a launch leaves it, with the engine's classes registered.
+LuaEngine* launchedEngine() {
+    LuaEngine* engine = LuaEngine::defaultEngine();
+    tern::lua::openEngineBindings(engine->state());
+    return engine;
+}
+
 // An object made and destroyed, with the engine's observer as installed at launch.
 void BM_ObjectLifetimeObserved(benchmark::State& state) {
-    LuaEngine::defaultEngine();
+    launchedEngine();
     for (auto _ : state) {
         auto* object = new tern::Object();
         object->release();
@@ -27,7 +35,7 @@ BENCHMARK(BM_ObjectLifetimeObserved);
 
 // The same without an observer, for comparison.
 void BM_ObjectLifetimeUnobserved(benchmark::State& state) {
-    LuaEngine* engine = LuaEngine::defaultEngine();
+    LuaEngine* engine = launchedEngine();
     tern::Object::setLifetimeObserver(nullptr);
     for (auto _ : state) {
         auto* object = new tern::Object();
@@ -39,7 +47,7 @@ BENCHMARK(BM_ObjectLifetimeUnobserved);
 
 // An object pushed once and destroyed while its script value lives (the value is cut loose).
 void BM_ObjectPushedThenDestroyed(benchmark::State& state) {
-    lua_State* L = LuaEngine::defaultEngine()->state();
+    lua_State* L = launchedEngine()->state();
     for (auto _ : state) {
         auto* object = new tern::String("x");
         tern::lua::pushObject(L, object, tern::scripttype::String);
@@ -52,7 +60,7 @@ BENCHMARK(BM_ObjectPushedThenDestroyed);
 
 // Pushing a live object again: the lookup of its one script value.
 void BM_IdentityPushOfAKnownObject(benchmark::State& state) {
-    lua_State* L = LuaEngine::defaultEngine()->state();
+    lua_State* L = launchedEngine()->state();
     auto* object = new tern::String("x");
     tern::lua::pushObject(L, object, tern::scripttype::String);
     lua_setglobal(L, "held");
@@ -66,7 +74,7 @@ BENCHMARK(BM_IdentityPushOfAKnownObject);
 
 // A protected call by reference with two arguments and a result, through the traceback function.
 void BM_CallByReference(benchmark::State& state) {
-    LuaEngine* engine = LuaEngine::defaultEngine();
+    LuaEngine* engine = launchedEngine();
     lua_State* L = engine->state();
     engine->executeString(
         "function __G__TRACKBACK__(m) return m end\n"

@@ -17,7 +17,7 @@
 #include "crypto/ScriptFile.h"
 #include "crypto/ScriptKey.h"
 #include "engine/files/FileUtils.h"
-#include "engine/script/LuaEngine.h"
+#include "engine/lua/LuaEngine.h"
 #include "scripting/MyLua.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/GLView.h"
+#include "engine/graphics/GLView.h"
 
 namespace tern {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/GLView.h"
+#include "engine/graphics/GLView.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDelegate.h"
 

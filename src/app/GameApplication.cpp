@@ -4,16 +4,17 @@
 #include <lua.hpp>
 
 #include "app/AppTexts.h"
-#include "app/StartScene.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/bindings/EngineBindings.h"
 #include "engine/core/Director.h"
-#include "engine/core/GLView.h"
+#include "engine/graphics/GLView.h"
 #include "engine/graphics/Texture.h"
-#include "engine/script/LuaEngine.h"
-#include "engine/script/packages/ScriptPackages.h"
+#include "engine/lua/LuaEngine.h"
+#include "engine/packages/ScriptPackages.h"
 #include "scripting/LuaBindings.h"
 #include "scripting/MyLua.h"
+#include "scripting/StartScene.h"
 
 namespace {
 
@@ -59,10 +60,11 @@ bool GameApplication::applicationDidFinishLaunching() {
 
     // 8. The channel SDK is set up here (SDKBase::instace()->initSdk()) once it exists.
 
-    // 9. The script engine and its state.
+    // 9. The script engine and its state, with the engine's classes.
     tern::LuaEngine* engine = tern::LuaEngine::defaultEngine();
     tern::setScriptEngine(engine);
     lua_State* L = engine->stack()->state();
+    tern::lua::openEngineBindings(L);
 
     // 10. Script errors outside every protected call end the process.
     lua_atpanic(L, MyLua::getLuaLog);

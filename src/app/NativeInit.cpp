@@ -2,10 +2,10 @@
 
 #include "app/GameApplication.h"
 #include "engine/core/Director.h"
-#include "engine/core/GLView.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/graphics/DrawingPrimitives.h"
 #include "engine/graphics/GLState.h"
+#include "engine/graphics/GLView.h"
 #include "engine/graphics/TextureCache.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "scripting/Binding.h"
 
-#include "engine/script/LuaFunctionRefs.h"
+#include "engine/lua/LuaFunctionRefs.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "scripting/ScriptingTexts.h"
 

@@ -26,8 +26,8 @@
 
 #include <initializer_list>
 
-#include "engine/script/LuaBinding.h"
-#include "engine/script/LuaObjectPush.h"
+#include "engine/lua/LuaBinding.h"
+#include "engine/lua/LuaObjectPush.h"
 
 namespace binding {
 

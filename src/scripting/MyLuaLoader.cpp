@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/StartScene.h"
 #include "crypto/Aes.h"
 #include "crypto/ScriptFile.h"
 #include "crypto/ScriptKey.h"
@@ -15,9 +14,10 @@
 #include "engine/files/FileUtils.h"
 #include "engine/graphics/SpriteFrameCache.h"
 #include "engine/graphics/TextureCache.h"
-#include "engine/script/LuaEngine.h"
+#include "engine/lua/LuaEngine.h"
 #include "scripting/MyLua.h"
 #include "scripting/ScriptingTexts.h"
+#include "scripting/StartScene.h"
 
 std::map<std::string, int> MyLua::stdmap;
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/Director.h"
-#include "engine/core/GLView.h"
+#include "engine/graphics/GLView.h"
 
 namespace testing_support {
 

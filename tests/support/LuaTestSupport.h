@@ -9,9 +9,10 @@
 #include <lua.hpp>
 #include <string>
 
-#include "engine/script/LuaEngine.h"
-#include "engine/script/LuaFunctionRefs.h"
-#include "engine/script/LuaObjectPush.h"
+#include "engine/bindings/EngineBindings.h"
+#include "engine/lua/LuaEngine.h"
+#include "engine/lua/LuaFunctionRefs.h"
+#include "engine/lua/LuaObjectPush.h"
 
 namespace testing_support {
 
@@ -20,6 +21,8 @@ class LuaTest : public ::testing::Test {
     tern::LuaEngine* engine = tern::LuaEngine::defaultEngine();
     tern::LuaStack* stack = engine->stack();
     lua_State* L = engine->state();
+
+    LuaTest() { tern::lua::openEngineBindings(L); }
 
     void run(const std::string& code) { ASSERT_EQ(stack->executeString(code), 0) << code; }
 

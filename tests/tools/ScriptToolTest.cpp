@@ -11,7 +11,7 @@
 #include "crypto/Aes.h"
 #include "crypto/ScriptFile.h"
 #include "engine/files/FileUtils.h"
-#include "engine/script/LuaEngine.h"
+#include "engine/lua/LuaEngine.h"
 #include "scripting/LuaBindings.h"
 #include "scripting/MyLua.h"
 

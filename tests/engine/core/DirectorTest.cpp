@@ -8,7 +8,7 @@
 #include "engine/base/Retained.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
-#include "engine/core/GLView.h"
+#include "engine/graphics/GLView.h"
 #include "engine/nodes/Scene.h"
 #include "support/EngineSetup.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Director.h"
-#include "engine/core/GLView.h"
+#include "engine/graphics/GLView.h"
 #include "engine/input/ImeDispatcher.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/nodes/Layer.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
-#include "engine/script/LuaEngine.h"
-#include "engine/script/LuaFunctionRefs.h"
+#include "engine/lua/LuaEngine.h"
+#include "engine/lua/LuaFunctionRefs.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "scripting/Binding.h"
 #include "support/LuaTestSupport.h"

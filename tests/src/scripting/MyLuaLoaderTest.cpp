@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "app/StartScene.h"
 #include "crypto/ScriptFile.h"
 #include "engine/core/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/graphics/SpriteFrameCache.h"
 #include "engine/graphics/TextureCache.h"
+#include "engine/lua/LuaEngine.h"
 #include "engine/nodes/Scene.h"
-#include "engine/script/LuaEngine.h"
 #include "scripting/LuaBindings.h"
 #include "scripting/MyLua.h"
+#include "scripting/StartScene.h"
 #include "support/CapturedLog.h"
 #include "support/EngineSetup.h"
 #include "support/LuaTestSupport.h"

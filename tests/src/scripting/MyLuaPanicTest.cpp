@@ -7,7 +7,7 @@
 #include "app/NativeInit.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
-#include "engine/script/LuaEngine.h"
+#include "engine/lua/LuaEngine.h"
 #include "support/EngineSetup.h"
 
 namespace {

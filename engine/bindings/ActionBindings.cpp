@@ -1,0 +1,106 @@
+// Script bindings of actions: the action classes, their factories, and call-function actions that
+// run a script function.
+#include <lua.hpp>
+#include <memory>
+#include <vector>
+
+#include "engine/actions/Action.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/Composition.h"
+#include "engine/actions/Fading.h"
+#include "engine/actions/Motion.h"
+#include "engine/actions/ProgressTo.h"
+#include "engine/bindings/EngineScriptTypes.h"
+#include "engine/lua/ClassRegistration.h"
+#include "engine/lua/LuaBinding.h"
+#include "engine/lua/LuaFunctionRefs.h"
+#include "engine/nodes/Node.h"
+#include "engine/script/ScriptHandlerSlot.h"
+
+namespace tern::lua {
+
+namespace {
+
+namespace type = scripttype;
+
+// tern.CallFunc:create(function): the action calls the function when it runs; the function is
+// held for as long as the action lives.
+int callFuncCreate(lua_State* L) {
+    ArgCheck(L).classTable(type::CallFunc).function().require();
+    auto handler = std::make_shared<ScriptHandlerSlot>();
+    handler->set(referenceFunction(L, 2));
+    push(L, CallFunc::create([handler] { handler->call({}); }));
+    return 1;
+}
+
+// tern.Sequence:create(action, ...) -> the sequence of one or more actions.
+int sequenceCreate(lua_State* L) {
+    ArgCheck check(L);
+    check.classTable(type::Sequence).value(type::FiniteTimeAction);
+    int last = lua_gettop(L);
+    while (check.position() <= last) check.value(type::FiniteTimeAction);
+    check.require();
+    std::vector<FiniteTimeAction*> actions;
+    for (int lo = 2; lo <= last; ++lo) actions.push_back(toObject<FiniteTimeAction>(L, lo));
+    push(L, Sequence::create(actions));
+    return 1;
+}
+
+// tern.ScaleTo:create(duration, scale) or create(duration, scaleX, scaleY)
+int scaleToCreate(lua_State* L) {
+    if (ArgCheck(L).classTable(type::ScaleTo).number().number().end()) {
+        push(L, ScaleTo::create(toFloat(L, 2), toFloat(L, 3)));
+        return 1;
+    }
+    ArgCheck(L).classTable(type::ScaleTo).number().number().number().require();
+    push(L, ScaleTo::create(toFloat(L, 2), toFloat(L, 3), toFloat(L, 4)));
+    return 1;
+}
+
+}  // namespace
+
+void openActionBindings(lua_State* L) {
+    declareTypes(
+        L, {type::Action, type::FiniteTimeAction, type::ActionInterval, type::ActionInstant,
+            type::CallFunc, type::Sequence, type::Repeat, type::RepeatForever, type::DelayTime,
+            type::MoveTo, type::MoveBy, type::ScaleTo, type::RotateTo, type::FadeTo, type::FadeIn,
+            type::FadeOut, type::ProgressTo, type::Node, type::Point});
+    registerClass(L, "Action", type::Action, type::Object, nullptr,
+                  {{"tag", getter<&Action::tag>},
+                   {"setTag", setter<&Action::setTag>},
+                   {"target", getter<&Action::target>},
+                   {"isDone", getter<&Action::isDone>}});
+    registerClass(L, "FiniteTimeAction", type::FiniteTimeAction, type::Action, nullptr,
+                  {{"duration", getter<&FiniteTimeAction::duration>}});
+    registerClass(L, "ActionInterval", type::ActionInterval, type::FiniteTimeAction, nullptr,
+                  {{"elapsed", getter<&ActionInterval::elapsed>}});
+    registerClass(L, "ActionInstant", type::ActionInstant, type::FiniteTimeAction, nullptr, {});
+    registerClass(L, "CallFunc", type::CallFunc, type::ActionInstant, nullptr,
+                  {{"create", callFuncCreate}});
+    registerClass(L, "Sequence", type::Sequence, type::ActionInterval, nullptr,
+                  {{"create", sequenceCreate}});
+    registerClass(L, "Repeat", type::Repeat, type::ActionInterval, nullptr,
+                  {{"create", factoryFunction<&Repeat::create>}});
+    registerClass(L, "RepeatForever", type::RepeatForever, type::Action, nullptr,
+                  {{"create", factoryFunction<&RepeatForever::create>}});
+    registerClass(L, "DelayTime", type::DelayTime, type::ActionInterval, nullptr,
+                  {{"create", factoryFunction<&DelayTime::create>}});
+    registerClass(L, "MoveTo", type::MoveTo, type::ActionInterval, nullptr,
+                  {{"create", factoryFunction<&MoveTo::create>}});
+    registerClass(L, "MoveBy", type::MoveBy, type::ActionInterval, nullptr,
+                  {{"create", factoryFunction<&MoveBy::create>}});
+    registerClass(L, "ScaleTo", type::ScaleTo, type::ActionInterval, nullptr,
+                  {{"create", scaleToCreate}});
+    registerClass(L, "RotateTo", type::RotateTo, type::ActionInterval, nullptr,
+                  {{"create", factoryFunction<&RotateTo::create>}});
+    registerClass(L, "FadeTo", type::FadeTo, type::ActionInterval, nullptr,
+                  {{"create", factoryFunction<&FadeTo::create>}});
+    registerClass(L, "FadeIn", type::FadeIn, type::FadeTo, nullptr,
+                  {{"create", factoryFunction<&FadeIn::create>}});
+    registerClass(L, "FadeOut", type::FadeOut, type::FadeTo, nullptr,
+                  {{"create", factoryFunction<&FadeOut::create>}});
+    registerClass(L, "ProgressTo", type::ProgressTo, type::ActionInterval, nullptr,
+                  {{"create", factoryFunction<&ProgressTo::create>}});
+}
+
+}  // namespace tern::lua

@@ -1,0 +1,33 @@
+// Registration of engine classes for scripts, shared by the engine's binding files.
+#pragma once
+
+#include <tolua++.h>
+
+#include <initializer_list>
+
+namespace tern::lua {
+
+struct BoundFunction {
+    const char* name;
+    lua_CFunction function;
+};
+
+struct BoundVariable {
+    const char* name;
+    lua_CFunction get;
+    lua_CFunction set;  // null: read-only
+};
+
+// Declares type names for tolua++ (each class, its base, and types its functions check or push).
+void declareTypes(lua_State* L, std::initializer_list<const char*> typeNames);
+
+// Registers a class inside the engine module: script name, type name, base type name ("" for
+// none), collector (null for none), its functions and variables.
+void registerClass(lua_State* L, const char* scriptName, const char* typeName, const char* base,
+                   lua_CFunction collector, std::initializer_list<BoundFunction> functions,
+                   std::initializer_list<BoundVariable> variables = {});
+
+// Registers functions directly in the engine module (constructors of values, helpers).
+void registerModuleFunctions(lua_State* L, std::initializer_list<BoundFunction> functions);
+
+}  // namespace tern::lua

@@ -1,7 +1,0 @@
-#include "app/StartScene.h"
-
-#include "engine/nodes/Scene.h"
-
-tern::Scene* createStartScene() {
-    return tern::Scene::create();
-}

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+#include <tolua++.h>
+
+#include "engine/base/Array.h"
+#include "engine/base/Dictionary.h"
+#include "engine/base/Retained.h"
+#include "engine/base/String.h"
+#include "engine/lua/LuaBinding.h"
+#include "engine/script/ScriptTypeNames.h"
+#include "support/LuaTestSupport.h"
+
+namespace tern {
+namespace {
+
+using testing_support::LuaTest;
+
+using BaseBindingsTest = LuaTest;
+
+TEST_F(BaseBindingsTest, EngineClassesPassChecksForTheirBases) {
+    Retained<String> text = String::create("t");
+    Retained<Array> array = Array::create();
+    Retained<Dictionary> dictionary = Dictionary::create();
+    Retained<Object> plain = Retained<Object>::adopt(new Object());
+    expectTypeChecks({
+        {text, scripttype::String, scripttype::Object, true},
+        {array, scripttype::Array, scripttype::Object, true},
+        {dictionary, scripttype::Dictionary, scripttype::Object, true},
+        {array, scripttype::Array, scripttype::String, false},
+        {plain, scripttype::Object, scripttype::String, false},
+    });
+}
+
+TEST_F(BaseBindingsTest, ScriptsBuildStringsArraysAndDictionaries) {
+    run("local list = tern.Array:create()\n"
+        "list:add(tern.String:create('a'))\n"
+        "list:add(tern.String:create('b'))\n"
+        "list:insert(tern.String:create('first'), 0)\n"
+        "local map = tern.Dictionary:create()\n"
+        "map:setObject(list, 'list')\n"
+        "map:setObject(tern.String:create('42'), 'answer')\n"
+        "local found = map:objectForKey('list')\n"
+        "count = found:count()\n"
+        "firstText = tolua.cast(found:objectAt(0), 'tern.String'):text()\n"
+        "beyond = found:objectAt(3) == nil and found:objectAt(-1) == nil\n"
+        "answer = map:stringForKey('answer'):intValue()\n"
+        "keys = table.concat(map:allKeys(), ',')\n"
+        "missing = map:objectForKey('none') == nil\n"
+        "local numbered = tern.Dictionary:create()\n"
+        "numbered:setObject(list, 7.9)\n"
+        "numberKey = numbered:objectForKey(7) ~= nil and numbered:objectForKey('7') == nil\n"
+        "kept = map");
+    EXPECT_EQ(globalNumber("count"), 3);
+    EXPECT_EQ(globalString("firstText"), "first");
+    EXPECT_TRUE(globalTrue("beyond"));
+    EXPECT_EQ(globalNumber("answer"), 42);
+    EXPECT_EQ(globalString("keys"), "list,answer") << "keys come in insertion order";
+    EXPECT_TRUE(globalTrue("missing"));
+    EXPECT_TRUE(globalTrue("numberKey")) << "numbers are integer keys, truncated";
+
+    // The script's objects are the engine's: what it made lives while the engine holds it.
+    lua_getglobal(L, "kept");
+    Retained<Dictionary> map = lua::toObject<Dictionary>(L, -1);
+    lua_pop(L, 1);
+    ASSERT_TRUE(map);
+    auto* list = dynamic_cast<Array*>(map->objectForKey("list"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count(), 3u);
+}
+
+TEST_F(BaseBindingsTest, ValuesAreScriptOwnedCopiesWithFields) {
+    run("local p = tern.point(1.5, -2)\n"
+        "px, py = p.x, p.y\n"
+        "local r = tern.rect(1, 2, 30, 40)\n"
+        "local origin = r.origin\n"
+        "origin.x = 100\n"
+        "copied = r.x == 1\n"
+        "r.width = 5\n"
+        "rectFields = r.x + r.y + r.width + r.height + r.size.height\n"
+        "inside = r:containsPoint(tern.point(3, 3)) and not r:containsPoint(tern.point(7, 3))\n"
+        "equal = tern.point(1, 2) == tern.point(1, 2) and tern.point(1, 2) ~= tern.point(2, 1)\n"
+        "local c = tern.rgba(300, -5, 127.9, 255)\n"
+        "channels = c.r .. ',' .. c.g .. ',' .. c.b .. ',' .. c.a\n"
+        "local b = tern.bezier(tern.point(1, 1), tern.point(2, 2), tern.point(3, 3))\n"
+        "bezier = b.controlPoint2.x\n"
+        "moved = tern.affineTransform(1, 0, 0, 1, 10, 20):apply(tern.point(1, 1)).y\n"
+        "sized = tern.size(3, 4).height");
+    EXPECT_EQ(globalNumber("px"), 1.5);
+    EXPECT_EQ(globalNumber("py"), -2);
+    EXPECT_TRUE(globalTrue("copied")) << "a field value is a copy, not a view into the rect";
+    EXPECT_EQ(globalNumber("rectFields"), 1 + 2 + 5 + 40 + 40);
+    EXPECT_TRUE(globalTrue("inside"));
+    EXPECT_TRUE(globalTrue("equal"));
+    EXPECT_EQ(globalString("channels"), "255,0,127,255") << "channels clamp and truncate";
+    EXPECT_EQ(globalNumber("bezier"), 3);
+    EXPECT_EQ(globalNumber("moved"), 21);
+    EXPECT_EQ(globalNumber("sized"), 4);
+    collectGarbage();
+}
+
+TEST_F(BaseBindingsTest, BadArgumentsAndBadSelfRaiseScriptErrors) {
+    struct Case {
+        const char* call;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"tern.point('a', 2)",
+         "bad arguments to 'tern.point'.\n     argument #1 is 'string'; 'number' expected"},
+        {"tern.point(1, 2, 3)",
+         "bad arguments to 'tern.point'.\n     argument #3 is 'number'; '[no object]' expected"},
+        {"tern.Array:create():add(tern.point(1, 2))",
+         "argument #2 is 'tern.Point'; 'tern.Object' expected"},
+        {"tern.bezier(tern.point(1, 1), nil, tern.point(1, 1))",
+         "bad arguments to 'tern.bezier'.\n     argument #2 is 'nil'; 'tern.Point' expected"},
+        {"tern.Array.count(nil)", "bad 'self' in 'tern.Array.count'"},
+        {"tern.String.create(tern.Array, 'x')", "bad arguments to 'tern.String.create'"},
+    };
+    for (const Case& c : cases) {
+        run(std::string("ok, message = pcall(function() return ") + c.call + " end)");
+        EXPECT_FALSE(globalTrue("ok")) << c.call;
+        EXPECT_NE(globalString("message").find(c.message), std::string::npos)
+            << c.call << ": " << globalString("message");
+    }
+}
+
+}  // namespace
+}  // namespace tern

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+#include <tolua++.h>
+
+#include <new>
+
+#include "engine/base/Retained.h"
+#include "engine/base/String.h"
+#include "engine/lua/LuaObjectPush.h"
+#include "engine/script/ScriptTypeNames.h"
+#include "support/CapturedLog.h"
+#include "support/LuaTestSupport.h"
+
+namespace tern {
+namespace {
+
+using testing_support::LuaTest;
+
+using testing_support::CapturedLog;
+
+using LuaObjectPushTest = LuaTest;
+
+// Storage in which objects are made and destroyed in place, so that a new object is sure to take
+// the address of a dead one (as the allocator often arranges in a running game).
+struct ObjectSlot {
+    alignas(String) unsigned char bytes[sizeof(String)];
+
+    String* make(const char* text) { return new (bytes) String(text); }
+};
+
+TEST_F(LuaObjectPushTest, SameLiveObjectGivesTheSameScriptValue) {
+    Retained<String> text = String::create("one");
+    lua::pushObject(L, text.get(), scripttype::String);
+    lua_setglobal(L, "held");
+    collectGarbage();
+
+    lua::pushObject(L, text.get(), scripttype::String);
+    lua_getglobal(L, "held");
+    EXPECT_TRUE(lua_rawequal(L, -1, -2));
+    tolua_pushusertype(L, text.get(), scripttype::String);
+    EXPECT_TRUE(lua_rawequal(L, -1, -2)) << "the plain tolua++ push finds the same value";
+    lua_settop(L, 0);
+    EXPECT_NE(text->scriptReference(), 0) << "the object records that it has a script value";
+
+    run("held.note = 'kept'");
+    lua::pushObject(L, text.get(), scripttype::String);
+    lua_setglobal(L, "again");
+    run("assert(again.note == 'kept' and again:text() == 'one')");
+}
+
+TEST_F(LuaObjectPushTest, DeadObjectsValueReadsNullAndItsAddressGetsAFreshValue) {
+    ObjectSlot slot;
+    String* first = slot.make("first");
+    lua::pushObject(L, first, scripttype::String);
+    lua_setglobal(L, "identityPushed");
+    run("identityPushed.note = 'first object'");
+    first->~String();
+
+    String* second = slot.make("second");
+    ASSERT_EQ(static_cast<void*>(first), static_cast<void*>(second));
+    lua::pushObject(L, second, scripttype::String);
+    lua_setglobal(L, "fresh");
+    run("assert(fresh ~= identityPushed, 'the dead object\\'s value came back')\n"
+        "assert(fresh.note == nil and fresh:text() == 'second')\n"
+        "assert(tern.isNull(identityPushed) and not tern.isNull(fresh))\n"
+        "ok, message = pcall(function() return identityPushed:text() end)");
+    EXPECT_FALSE(globalTrue("ok"));
+    EXPECT_NE(globalString("message").find("bad 'self' in 'tern.String.text'"), std::string::npos)
+        << globalString("message");
+    second->~String();
+    run("assert(tern.isNull(fresh))");
+}
+
+TEST_F(LuaObjectPushTest, PlainPushesOfADeadObjectAreCutLooseToo) {
+    ObjectSlot slot;
+    String* first = slot.make("first");
+    tolua_pushusertype(L, first, scripttype::String);
+    // Marked for the script collector, as "new_local" results are: the mark must die with the
+    // object, or collecting the next object's value would free storage it does not own.
+    tolua_register_gc(L, lua_gettop(L));
+    lua_setglobal(L, "plainPushed");
+    first->~String();
+
+    String* second = slot.make("second");
+    tolua_pushusertype(L, second, scripttype::String);
+    lua_setglobal(L, "plainFresh");
+    run("assert(plainFresh ~= plainPushed and tern.isNull(plainPushed))\n"
+        "assert(plainFresh:text() == 'second')\n"
+        "plainPushed = nil plainFresh = nil");
+    collectGarbage();
+    EXPECT_EQ(second->text(), "second") << "no collector ran for the live object";
+    second->~String();
+}
+
+TEST_F(LuaObjectPushTest, ValueTakesTheMostSpecificTypeItWasPushedAs) {
+    Retained<String> text = String::create("typed");
+    lua::pushObject(L, text.get(), scripttype::Object);
+    lua_setglobal(L, "held");
+    run("assert(tolua.type(held) == 'tern.Object')");
+    lua::pushObject(L, text.get(), scripttype::String);
+    lua_pop(L, 1);
+    run("assert(tolua.type(held) == 'tern.String' and held:text() == 'typed')");
+    lua::pushObject(L, text.get(), scripttype::Object);
+    lua_pop(L, 1);
+    run("assert(tolua.type(held) == 'tern.String', 'a push as the base type keeps the derived')");
+}
+
+TEST_F(LuaObjectPushTest, NullAndUnknownTypesPushNil) {
+    Retained<String> text = String::create("x");
+    CapturedLog log;
+    lua::pushObject<String>(L, nullptr, scripttype::String);
+    lua::pushObject(L, text.get(), "tern.NoSuchType");
+    ASSERT_EQ(lua_gettop(L), 2);
+    EXPECT_TRUE(lua_isnil(L, 1));
+    EXPECT_TRUE(lua_isnil(L, 2));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("tern.NoSuchType"), std::string::npos);
+    lua_settop(L, 0);
+}
+
+TEST_F(LuaObjectPushTest, DroppedValueOfALiveObjectIsCollectableAndPushedAgain) {
+    Retained<String> text = String::create("alive");
+    run("watch = setmetatable({}, { __mode = 'v' })");
+    lua_getglobal(L, "watch");
+    lua::pushObject(L, text.get(), scripttype::String);
+    lua_rawseti(L, -2, 1);
+    lua_pop(L, 1);
+    collectGarbage();
+    run("assert(watch[1] == nil, 'the engine must not keep a script value alive by itself')");
+    lua::pushObject(L, text.get(), scripttype::String);
+    lua_setglobal(L, "again");
+    run("assert(again:text() == 'alive')");
+}
+
+}  // namespace
+}  // namespace tern
