@@ -50,7 +50,7 @@ void BM_ObjectPushedThenDestroyed(benchmark::State& state) {
     lua_State* L = launchedEngine()->state();
     for (auto _ : state) {
         auto* object = new tern::String("x");
-        tern::lua::pushObject(L, object, tern::scripttype::String);
+        tern::lua::pushIdentity(L, object, tern::scripttype::String);
         object->release();
         lua_pop(L, 1);
     }
@@ -62,10 +62,10 @@ BENCHMARK(BM_ObjectPushedThenDestroyed);
 void BM_IdentityPushOfAKnownObject(benchmark::State& state) {
     lua_State* L = launchedEngine()->state();
     auto* object = new tern::String("x");
-    tern::lua::pushObject(L, object, tern::scripttype::String);
+    tern::lua::pushIdentity(L, object, tern::scripttype::String);
     lua_setglobal(L, "held");
     for (auto _ : state) {
-        tern::lua::pushObject(L, object, tern::scripttype::String);
+        tern::lua::pushIdentity(L, object, tern::scripttype::String);
         lua_pop(L, 1);
     }
     object->release();

@@ -36,9 +36,9 @@ int callFuncCreate(lua_State* L) {
 // tern.Sequence:create(action, ...) -> the sequence of one or more actions.
 int sequenceCreate(lua_State* L) {
     ArgCheck check(L);
-    check.classTable(type::Sequence).value(type::FiniteTimeAction);
+    check.classTable(type::Sequence).requiredObject(type::FiniteTimeAction);
     int last = lua_gettop(L);
-    while (check.position() <= last) check.value(type::FiniteTimeAction);
+    while (check.position() <= last) check.requiredObject(type::FiniteTimeAction);
     check.require();
     std::vector<FiniteTimeAction*> actions;
     for (int lo = 2; lo <= last; ++lo) actions.push_back(toObject<FiniteTimeAction>(L, lo));

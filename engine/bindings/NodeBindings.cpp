@@ -27,7 +27,7 @@ bool cleanupFlag(lua_State* L, int lo) {
 int nodeAddChild(lua_State* L) {
     Node* node = ArgCheck(L)
                      .object(type::Node)
-                     .value(type::Node)
+                     .requiredObject(type::Node)
                      .optionalNumber()
                      .optionalNumber()
                      .requireSelf<Node>();
@@ -45,7 +45,7 @@ int nodeAddChild(lua_State* L) {
 // node:removeChild(child [, cleanup])
 int nodeRemoveChild(lua_State* L) {
     Node* node =
-        ArgCheck(L).object(type::Node).value(type::Node).optionalBoolean().requireSelf<Node>();
+        ArgCheck(L).object(type::Node).requiredObject(type::Node).optionalBoolean().requireSelf<Node>();
     node->removeChild(toObject<Node>(L, 2), cleanupFlag(L, 3));
     return 0;
 }
@@ -107,14 +107,14 @@ int nodeSetPosition(lua_State* L) {
 
 // node:runAction(action) -> the action
 int nodeRunAction(lua_State* L) {
-    Node* node = ArgCheck(L).object(type::Node).value(type::Action).requireSelf<Node>();
+    Node* node = ArgCheck(L).object(type::Node).requiredObject(type::Action).requireSelf<Node>();
     push(L, node->runAction(toObject<Action>(L, 2)));
     return 1;
 }
 
 // node:stopAction(action)
 int nodeStopAction(lua_State* L) {
-    Node* node = ArgCheck(L).object(type::Node).value(type::Action).requireSelf<Node>();
+    Node* node = ArgCheck(L).object(type::Node).requiredObject(type::Action).requireSelf<Node>();
     node->stopAction(toObject<Action>(L, 2));
     return 0;
 }

@@ -19,21 +19,21 @@ namespace type = scripttype;
 // tern.Director:shared() -> the director (a service: it is never collected or destroyed).
 int directorShared(lua_State* L) {
     ArgCheck(L).classTable(type::Director).require();
-    tolua_pushusertype(L, Director::shared(), type::Director);
+    pushPlain(L, Director::shared(), type::Director);
     return 1;
 }
 
 // director:runWithScene(scene) and director:replaceScene(scene) refuse nil.
 int directorRunWithScene(lua_State* L) {
     Director* director =
-        ArgCheck(L).object(type::Director).value(type::Scene).requireSelf<Director>();
+        ArgCheck(L).object(type::Director).requiredObject(type::Scene).requireSelf<Director>();
     director->runWithScene(toObject<Scene>(L, 2));
     return 0;
 }
 
 int directorReplaceScene(lua_State* L) {
     Director* director =
-        ArgCheck(L).object(type::Director).value(type::Scene).requireSelf<Director>();
+        ArgCheck(L).object(type::Director).requiredObject(type::Scene).requireSelf<Director>();
     director->replaceScene(toObject<Scene>(L, 2));
     return 0;
 }
@@ -49,7 +49,7 @@ int directorExit(lua_State* L) {
 // tern.GLView:shared() -> the view.
 int glViewShared(lua_State* L) {
     ArgCheck(L).classTable(type::GLView).require();
-    tolua_pushusertype(L, GLView::shared(), type::GLView);
+    pushPlain(L, GLView::shared(), type::GLView);
     return 1;
 }
 

@@ -186,28 +186,28 @@ void openValueBindings(lua_State* L) {
                                 {"rgb", makeRgb},
                                 {"rgba", makeRgba},
                                 {"bezier", makeBezier}});
-    registerClass(L, "Point", type::Point, "", collectValue<Point>, {{".eq", valueEquals<Point>}},
+    registerClass(L, "Point", type::Point, "", collect<Point>, {{".eq", valueEquals<Point>}},
                   {field<&Point::x>("x"), field<&Point::y>("y")});
-    registerClass(L, "Size", type::Size, "", collectValue<Size>, {{".eq", valueEquals<Size>}},
+    registerClass(L, "Size", type::Size, "", collect<Size>, {{".eq", valueEquals<Size>}},
                   {field<&Size::width>("width"), field<&Size::height>("height")});
-    registerClass(L, "Rect", type::Rect, "", collectValue<Rect>,
+    registerClass(L, "Rect", type::Rect, "", collect<Rect>,
                   {{".eq", valueEquals<Rect>},
                    {"containsPoint", rectContainsPoint},
                    {"intersects", rectIntersects}},
                   {field<Rect, RectX>("x"), field<Rect, RectY>("y"),
                    field<Rect, RectWidth>("width"), field<Rect, RectHeight>("height"),
                    field<&Rect::origin>("origin"), field<&Rect::size>("size")});
-    registerClass(L, "AffineTransform", type::AffineTransform, "", collectValue<AffineTransform>,
+    registerClass(L, "AffineTransform", type::AffineTransform, "", collect<AffineTransform>,
                   {{".eq", valueEquals<AffineTransform>}, {"apply", transformApply}},
                   {field<&AffineTransform::a>("a"), field<&AffineTransform::b>("b"),
                    field<&AffineTransform::c>("c"), field<&AffineTransform::d>("d"),
                    field<&AffineTransform::tx>("tx"), field<&AffineTransform::ty>("ty")});
-    registerClass(L, "Rgb", type::Rgb, "", collectValue<Rgb>, {{".eq", valueEquals<Rgb>}},
+    registerClass(L, "Rgb", type::Rgb, "", collect<Rgb>, {{".eq", valueEquals<Rgb>}},
                   {field<&Rgb::r>("r"), field<&Rgb::g>("g"), field<&Rgb::b>("b")});
     registerClass(
-        L, "Rgba", type::Rgba, "", collectValue<Rgba>, {{".eq", valueEquals<Rgba>}},
+        L, "Rgba", type::Rgba, "", collect<Rgba>, {{".eq", valueEquals<Rgba>}},
         {field<&Rgba::r>("r"), field<&Rgba::g>("g"), field<&Rgba::b>("b"), field<&Rgba::a>("a")});
-    registerClass(L, "BezierConfig", type::BezierConfig, "", collectValue<BezierConfig>,
+    registerClass(L, "BezierConfig", type::BezierConfig, "", collect<BezierConfig>,
                   {{".eq", valueEquals<BezierConfig>}},
                   {field<&BezierConfig::endPosition>("endPosition"),
                    field<&BezierConfig::controlPoint1>("controlPoint1"),

@@ -1,5 +1,7 @@
 #include "engine/lua/ClassRegistration.h"
 
+#include <string>
+
 #include "engine/lua/LuaStackGuard.h"
 #include "engine/script/ScriptTypeNames.h"
 
@@ -7,19 +9,21 @@ namespace tern::lua {
 
 namespace {
 
-// Runs `body` with the engine module open as the current module.
+// Runs `body` with the root module open as the current module, and inside it the engine module
+// when `inEngine` is set.
 template <typename Body>
-void inEngineModule(lua_State* L, Body body) {
+void inModule(lua_State* L, bool inEngine, Body body) {
     tolua_module(L, nullptr, 0);
     tolua_beginmodule(L, nullptr);
-    tolua_module(L, scripttype::Module, 0);
-    tolua_beginmodule(L, scripttype::Module);
+    if (inEngine) {
+        tolua_module(L, scripttype::Module, 0);
+        tolua_beginmodule(L, scripttype::Module);
+    }
     body();
-    tolua_endmodule(L);
+    if (inEngine) tolua_endmodule(L);
     tolua_endmodule(L);
 }
 
-// Registers each function as a closure that carries its qualified script name (see boundName).
 void registerFunctions(lua_State* L, const char* owner,
                        std::initializer_list<BoundFunction> functions) {
     for (const BoundFunction& bound : functions) {
@@ -28,6 +32,22 @@ void registerFunctions(lua_State* L, const char* owner,
         lua_pushcclosure(L, bound.function, 1);
         lua_rawset(L, -3);
     }
+}
+
+void registerClassIn(lua_State* L, bool inEngine, const char* scriptName, const char* typeName,
+                     const char* base, lua_CFunction collector,
+                     std::initializer_list<BoundFunction> functions,
+                     std::initializer_list<BoundVariable> variables) {
+    StackGuard guard(L);
+    inModule(L, inEngine, [&] {
+        tolua_cclass(L, scriptName, typeName, base, collector);
+        tolua_beginmodule(L, scriptName);
+        registerFunctions(L, typeName, functions);
+        for (const BoundVariable& bound : variables) {
+            tolua_variable(L, bound.name, bound.get, bound.set);
+        }
+        tolua_endmodule(L);
+    });
 }
 
 }  // namespace
@@ -39,21 +59,29 @@ void declareTypes(lua_State* L, std::initializer_list<const char*> typeNames) {
 void registerClass(lua_State* L, const char* scriptName, const char* typeName, const char* base,
                    lua_CFunction collector, std::initializer_list<BoundFunction> functions,
                    std::initializer_list<BoundVariable> variables) {
+    registerClassIn(L, true, scriptName, typeName, base, collector, functions, variables);
+}
+
+void registerGlobalClass(lua_State* L, const char* typeName, const char* base,
+                         lua_CFunction collector, std::initializer_list<BoundFunction> functions,
+                         std::initializer_list<BoundVariable> variables) {
+    registerClassIn(L, false, typeName, typeName, base, collector, functions, variables);
+}
+
+void extendClass(lua_State* L, const char* scriptName,
+                 std::initializer_list<BoundFunction> functions) {
     StackGuard guard(L);
-    inEngineModule(L, [&] {
-        tolua_cclass(L, scriptName, typeName, base, collector);
+    inModule(L, true, [&] {
         tolua_beginmodule(L, scriptName);
-        registerFunctions(L, typeName, functions);
-        for (const BoundVariable& bound : variables) {
-            tolua_variable(L, bound.name, bound.get, bound.set);
-        }
+        registerFunctions(L, (std::string(scripttype::Module) + "." + scriptName).c_str(),
+                          functions);
         tolua_endmodule(L);
     });
 }
 
 void registerModuleFunctions(lua_State* L, std::initializer_list<BoundFunction> functions) {
     StackGuard guard(L);
-    inEngineModule(L, [&] { registerFunctions(L, scripttype::Module, functions); });
+    inModule(L, true, [&] { registerFunctions(L, scripttype::Module, functions); });
 }
 
 }  // namespace tern::lua

@@ -1,4 +1,6 @@
-// Registration of engine classes for scripts, shared by the engine's binding files.
+// Registration of classes for scripts, shared by the engine's bindings and the shell's. Every
+// function is registered as a closure that carries its qualified name (see boundName); a name
+// registered twice keeps the later function (overloads register their forms in order).
 #pragma once
 
 #include <tolua++.h>
@@ -26,6 +28,15 @@ void declareTypes(lua_State* L, std::initializer_list<const char*> typeNames);
 void registerClass(lua_State* L, const char* scriptName, const char* typeName, const char* base,
                    lua_CFunction collector, std::initializer_list<BoundFunction> functions,
                    std::initializer_list<BoundVariable> variables = {});
+
+// Registers a class in the root module under its type name ("MyLua"), as the shell's classes are.
+void registerGlobalClass(lua_State* L, const char* typeName, const char* base,
+                         lua_CFunction collector, std::initializer_list<BoundFunction> functions,
+                         std::initializer_list<BoundVariable> variables = {});
+
+// Adds functions to a class registered before in the engine module, by its script name ("Node").
+void extendClass(lua_State* L, const char* scriptName,
+                 std::initializer_list<BoundFunction> functions);
 
 // Registers functions directly in the engine module (constructors of values, helpers).
 void registerModuleFunctions(lua_State* L, std::initializer_list<BoundFunction> functions);

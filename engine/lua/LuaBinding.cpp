@@ -28,8 +28,12 @@ ArgCheck& ArgCheck::object(const char* type) {
     return run([&](int lo) { return tolua_isusertype(L_, lo, type, 0, &error_); });
 }
 
-ArgCheck& ArgCheck::value(const char* type) {
+ArgCheck& ArgCheck::requiredObject(const char* type) {
     return run([&](int lo) { return isUserTypeNotNil(L_, lo, type, &error_); });
+}
+
+ArgCheck& ArgCheck::value(const char* type) {
+    return requiredObject(type);
 }
 
 ArgCheck& ArgCheck::number() {
@@ -62,7 +66,10 @@ bool ArgCheck::end() {
 }
 
 void ArgCheck::require(const char* functionName) {
-    if (!end()) raiseArgumentError(L_, functionName ? functionName : boundName(L_), &error_);
+    if (!end()) {
+        raiseArgumentError(L_, functionName ? functionName : boundName(L_), &error_,
+                           texts_.badArguments);
+    }
 }
 
 const char* boundName(lua_State* L) {
@@ -80,9 +87,9 @@ int raiseArgumentError(lua_State* L, const char* functionName, tolua_Error* erro
     return 0;
 }
 
-void* selfPointer(lua_State* L, const char* functionName) {
+void* selfPointer(lua_State* L, const char* functionName, const char* badSelf) {
     void* pointer = tolua_tousertype(L, 1, nullptr);
-    if (!pointer) luaL_error(L, scripttext::BadSelf, functionName);
+    if (!pointer) luaL_error(L, badSelf, functionName);
     return pointer;
 }
 
@@ -105,6 +112,10 @@ uint8_t toByte(lua_State* L, int lo) {
 
 bool toBoolean(lua_State* L, int lo) {
     return lua_toboolean(L, lo) != 0;
+}
+
+const char* toCString(lua_State* L, int lo) {
+    return tolua_tostring(L, lo, nullptr);
 }
 
 std::string toString(lua_State* L, int lo) {

@@ -1,6 +1,23 @@
-// Small helpers that every engine binding uses in the same way: argument checks in tolua++'s
-// manner, conversions, pushes by C++ type, and the two script errors of a wrapper. They hold no
-// texts of their callers, so other bindings can build their own conventions on them.
+// The one binding toolkit, used by the engine's bindings and the shell's alike: argument checks in
+// tolua++'s manner, conversions, pushes, and the two script errors of a wrapper. A wrapper is a
+// few uniform lines:
+//
+//   int lua_MyClient_send(lua_State* L) {
+//       ArgCheck args(L, kShellErrors);
+//       MyClient* self = args.object(kMyClient).string().requireSelf<MyClient>("send");
+//       self->send(toCString(L, 2));
+//       return 0;
+//   }
+//
+// Arguments are checked in order, and nothing may follow the last one; position 1 is the class
+// table of a class function (`classTable`) or self of a member function (`object`). An object
+// check lets nil through; a value check and a required-object check do not. An overload whose
+// checks fail calls the wrapper registered before it under the same name instead of reporting
+// (`if (!args....end()) return previousOverload(L);`), down to the first, which reports. The error
+// texts are the caller's convention (ErrorTexts); the engine's own are the default.
+//
+// The raising functions (require, requireSelf, raiseArgumentError) do not return. Call them while
+// no C++ object with a destructor is alive in the wrapper: the script error unwinds past it.
 #pragma once
 
 #include <tolua++.h>
@@ -27,7 +44,8 @@ int toInt(lua_State* L, int lo);
 float toFloat(lua_State* L, int lo);
 uint8_t toByte(lua_State* L, int lo);  // truncated, clamped to 0..255
 bool toBoolean(lua_State* L, int lo);
-std::string toString(lua_State* L, int lo);
+std::string toString(lua_State* L, int lo);   // a copy; "" for nil
+const char* toCString(lua_State* L, int lo);  // the script's own text; null for nil
 
 template <typename T>
 T* toObject(lua_State* L, int lo) {
@@ -100,18 +118,29 @@ struct Arg<T*> {
 
 // --- argument checks ---------------------------------------------------------------------------
 
+// The two script errors of a wrapper, each with one %s for the function's name. `badArguments`
+// starts with "#f", which makes tolua++ add the argument number with the expected and given type.
+struct ErrorTexts {
+    const char* badArguments;
+    const char* badSelf;
+};
+inline constexpr ErrorTexts kEngineErrors{scripttext::BadArguments, scripttext::BadSelf};
+
 // Checks a wrapper's arguments position by position; after the first failure the rest is skipped
 // and `error()` holds the record that tolua_error expands. Checks take absolute positions, as
 // tolua++'s do.
 class ArgCheck {
   public:
-    explicit ArgCheck(lua_State* L) : L_(L) {}
+    explicit ArgCheck(lua_State* L, const ErrorTexts& texts = kEngineErrors)
+        : L_(L), texts_(texts) {}
 
     // Position 1 of a class function: the class table of `type`.
     ArgCheck& classTable(const char* type);
     // A user type of `type` or a derived type; nil passes (self is checked after conversion).
     ArgCheck& object(const char* type);
-    // A user type that must not be nil (values, and objects that are required).
+    // The same, but nil fails: an object the native function requires.
+    ArgCheck& requiredObject(const char* type);
+    // A value (point, size, rectangle, colour, bezier configuration); nil fails.
     ArgCheck& value(const char* type);
     ArgCheck& number();
     ArgCheck& string();
@@ -128,8 +157,8 @@ class ArgCheck {
     ArgCheck& optionalBoolean();
     // The position after the last argument must hold nothing. Returns whether all checks passed.
     bool end();
-    // `end()`, raising the argument error when a check failed; the error names `functionName`,
-    // or the wrapper's registered name (see boundName) when it is null.
+    // `end()`, raising the bad-arguments error when a check failed; the error names
+    // `functionName`, or the wrapper's registered name (see boundName) when it is null.
     void require(const char* functionName = nullptr);
     // `require`, then the native self at position 1 (raising the bad-self error for nil or a
     // destroyed object).
@@ -150,6 +179,7 @@ class ArgCheck {
     }
 
     lua_State* L_;
+    ErrorTexts texts_;
     int next_ = 1;
     bool ok_ = true;
     tolua_Error error_{};
@@ -165,14 +195,15 @@ const char* boundName(lua_State* L);
 int raiseArgumentError(lua_State* L, const char* functionName, tolua_Error* error,
                        const char* format = scripttext::BadArguments);
 
-// The native object at position 1 (self); raises the bad-self error naming `functionName` when it
-// is nil or its object has died.
-void* selfPointer(lua_State* L, const char* functionName);
+// The native object at position 1 (self); raises `badSelf` naming `functionName` when it is nil
+// or its object has died.
+void* selfPointer(lua_State* L, const char* functionName, const char* badSelf);
 
 template <typename T>
 T* ArgCheck::requireSelf(const char* functionName) {
     require(functionName);
-    return static_cast<T*>(selfPointer(L_, functionName ? functionName : boundName(L_)));
+    return static_cast<T*>(
+        selfPointer(L_, functionName ? functionName : boundName(L_), texts_.badSelf));
 }
 
 // --- pushes ------------------------------------------------------------------------------------
@@ -190,8 +221,21 @@ void pushValue(lua_State* L, const T& value) {
     if (void* storage = pushValueStorage(L, sizeof(T), ScriptType<T>::name)) new (storage) T(value);
 }
 
-// Pushes by C++ type: numbers, booleans, strings, values (copied) and engine objects (through the
-// object-identity push, under the type name of the static type).
+// The two object pushes. The identity push (pushIdentity, LuaObjectPush.h) keeps one script value
+// per live engine object; the plain push is tolua++'s user-type push under the declared type, a new
+// script value each time. Null pushes nil either way.
+inline void pushPlain(lua_State* L, void* object, const char* typeName) {
+    tolua_pushusertype(L, object, typeName);
+}
+
+// Hands the value on top of the stack to the script collector: the class's collector deletes it
+// when the script lets it go ("new_local", script-owned copies).
+inline void giveToCollector(lua_State* L) {
+    tolua_register_gc(L, lua_gettop(L));
+}
+
+// Pushes by C++ type: numbers, booleans, strings (nil for a null C string), values (copied) and
+// engine objects (through the identity push, under the type name of the static type).
 inline void push(lua_State* L, bool value) {
     lua_pushboolean(L, value ? 1 : 0);
 }
@@ -219,13 +263,16 @@ inline void push(lua_State* L, uint8_t value) {
 inline void push(lua_State* L, const std::string& value) {
     lua_pushlstring(L, value.data(), value.size());
 }
+inline void push(lua_State* L, const char* value) {
+    tolua_pushstring(L, value);
+}
 template <typename T>
 std::enable_if_t<isScriptValue<T>> push(lua_State* L, const T& value) {
     pushValue(L, value);
 }
 template <typename T>
 std::enable_if_t<std::is_base_of_v<Object, T>> push(lua_State* L, T* object) {
-    pushObject(L, object, ScriptType<T>::name);
+    pushIdentity(L, object, ScriptType<T>::name);
 }
 
 // --- accessor wrappers -------------------------------------------------------------------------
@@ -322,10 +369,11 @@ int factoryFunction(lua_State* L) {
     return 1;
 }
 
-// The collector registered with each value type's class, for copies that other bindings make with
-// `new`, push with tolua_pushusertype and hand to the collector with tolua_register_gc.
+// The collector of a class registered with one: deletes the native value or object (through its
+// virtual destructor, whatever its reference count) when the script collector frees a script value
+// that was handed to it (giveToCollector).
 template <typename T>
-int collectValue(lua_State* L) {
+int collect(lua_State* L) {
     delete static_cast<T*>(tolua_tousertype(L, 1, nullptr));
     return 0;
 }

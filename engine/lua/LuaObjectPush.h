@@ -18,7 +18,7 @@ void pushObjectIdentity(lua_State* L, uint32_t uniqueId, int* referenceSlot, voi
                         const char* typeName);
 
 template <typename T>
-void pushObject(lua_State* L, T* object, const char* typeName) {
+void pushIdentity(lua_State* L, T* object, const char* typeName) {
     Object* base = object;
     pushObjectIdentity(L, base ? base->uniqueId() : 0, base ? base->scriptReferenceSlot() : nullptr,
                        static_cast<void*>(object), typeName);

@@ -175,8 +175,8 @@ void LuaStack::pushNil() {
     lua_pushnil(L_);
 }
 
-void LuaStack::pushObject(Object* object, const char* typeName) {
-    lua::pushObject(L_, object, typeName);
+void LuaStack::pushIdentity(Object* object, const char* typeName) {
+    lua::pushIdentity(L_, object, typeName);
 }
 
 void LuaStack::pushArg(const ScriptArg& arg) {
@@ -190,7 +190,7 @@ void LuaStack::pushArg(const ScriptArg& arg) {
         void operator()(const ScriptObjectArg& value) const {
             const char* typeName =
                 value.typeName.empty() ? scripttype::Object : value.typeName.c_str();
-            stack.pushObject(value.object, typeName);
+            stack.pushIdentity(value.object, typeName);
         }
     };
     std::visit(Pusher{*this}, arg);

@@ -44,7 +44,7 @@ class LuaStack {
     void pushString(const std::string& value);
     void pushNil();
     // The object-identity push under a type name (nil for null).
-    void pushObject(Object* object, const char* typeName);
+    void pushIdentity(Object* object, const char* typeName);
     void pushArg(const ScriptArg& arg);
 
     // Calls the function held under `handler` with the `argumentCount` values on top of the stack,

@@ -1,4 +1,5 @@
 // MyLua for the scripts.
+#include "engine/lua/ClassRegistration.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "scripting/Binding.h"
 #include "scripting/LuaBindings.h"
@@ -7,27 +8,24 @@
 
 namespace {
 
-using binding::Arguments;
+using namespace tern::lua;
 namespace type = tern::scripttype;
 constexpr const char* kMyLua = shelltype::MyLua;
 
 int lua_MyLua_import(lua_State* L) {
-    Arguments args(L);
-    if (!args.classTable(kMyLua).string().end()) return binding::argumentError(L, args, "import");
-    MyLua::import(binding::toString(L, 2));
+    ArgCheck(L, kShellErrors).classTable(kMyLua).string().require("import");
+    MyLua::import(toCString(L, 2));
     return 0;
 }
 
 int lua_MyLua_loadLua(lua_State* L) {
-    Arguments args(L);
-    if (!args.classTable(kMyLua).string().end()) return binding::argumentError(L, args, "loadLua");
-    MyLua::loadLua(binding::toString(L, 2));
+    ArgCheck(L, kShellErrors).classTable(kMyLua).string().require("loadLua");
+    MyLua::loadLua(toCString(L, 2));
     return 0;
 }
 
 int lua_MyLua_restart(lua_State* L) {
-    Arguments args(L);
-    if (!args.classTable(kMyLua).end()) return binding::argumentError(L, args, "restart");
+    ArgCheck(L, kShellErrors).classTable(kMyLua).require("restart");
     MyLua::restart();
     return 0;
 }
@@ -35,11 +33,11 @@ int lua_MyLua_restart(lua_State* L) {
 }  // namespace
 
 int tolua_MyLua_luabinding_open(lua_State* L) {
-    binding::declareTypes(L, {kMyLua, type::Object});
-    binding::registerClass(L, kMyLua, type::Object, nullptr,
-                           {{"import", lua_MyLua_import},
-                            {"loadLua", lua_MyLua_loadLua},
-                            {"restart", lua_MyLua_restart}});
+    declareTypes(L, {kMyLua, type::Object});
+    registerGlobalClass(L, kMyLua, type::Object, nullptr,
+                        {{"import", lua_MyLua_import},
+                         {"loadLua", lua_MyLua_loadLua},
+                         {"restart", lua_MyLua_restart}});
     return 1;
 }
 

@@ -67,7 +67,7 @@ class LuaTest : public ::testing::Test {
     }
     // Whether an object pushed under one type name passes tolua++'s check for another.
     bool checksAs(tern::Object* object, const char* pushedAs, const char* type) {
-        tern::lua::pushObject(L, object, pushedAs);
+        tern::lua::pushIdentity(L, object, pushedAs);
         tolua_Error error{};
         bool passes = tolua_isusertype(L, lua_gettop(L), type, 0, &error) != 0;
         lua_pop(L, 1);

@@ -139,7 +139,7 @@ TEST_F(LuaFunctionRefsTest, HandlerCallsPushEachArgumentAndObjectsByIdentity) {
     run("assert(received[1] and received[2] and received[3] and received[4] and received[5])"
         "assert(received[6] == 'tern.String', received[6])"
         "assert(received[7] == 'carried' and received[8] == 0)");
-    stack->pushObject(text.get(), scripttype::String);
+    stack->pushIdentity(text.get(), scripttype::String);
     lua_getglobal(L, "heldObject");
     EXPECT_TRUE(lua_rawequal(L, -1, -2)) << "the handler got the object's one script value";
     lua_settop(L, 0);

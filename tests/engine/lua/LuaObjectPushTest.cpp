@@ -29,11 +29,11 @@ struct ObjectSlot {
 
 TEST_F(LuaObjectPushTest, SameLiveObjectGivesTheSameScriptValue) {
     Retained<String> text = String::create("one");
-    lua::pushObject(L, text.get(), scripttype::String);
+    lua::pushIdentity(L, text.get(), scripttype::String);
     lua_setglobal(L, "held");
     collectGarbage();
 
-    lua::pushObject(L, text.get(), scripttype::String);
+    lua::pushIdentity(L, text.get(), scripttype::String);
     lua_getglobal(L, "held");
     EXPECT_TRUE(lua_rawequal(L, -1, -2));
     tolua_pushusertype(L, text.get(), scripttype::String);
@@ -42,7 +42,7 @@ TEST_F(LuaObjectPushTest, SameLiveObjectGivesTheSameScriptValue) {
     EXPECT_NE(text->scriptReference(), 0) << "the object records that it has a script value";
 
     run("held.note = 'kept'");
-    lua::pushObject(L, text.get(), scripttype::String);
+    lua::pushIdentity(L, text.get(), scripttype::String);
     lua_setglobal(L, "again");
     run("assert(again.note == 'kept' and again:text() == 'one')");
 }
@@ -50,14 +50,14 @@ TEST_F(LuaObjectPushTest, SameLiveObjectGivesTheSameScriptValue) {
 TEST_F(LuaObjectPushTest, DeadObjectsValueReadsNullAndItsAddressGetsAFreshValue) {
     ObjectSlot slot;
     String* first = slot.make("first");
-    lua::pushObject(L, first, scripttype::String);
+    lua::pushIdentity(L, first, scripttype::String);
     lua_setglobal(L, "identityPushed");
     run("identityPushed.note = 'first object'");
     first->~String();
 
     String* second = slot.make("second");
     ASSERT_EQ(static_cast<void*>(first), static_cast<void*>(second));
-    lua::pushObject(L, second, scripttype::String);
+    lua::pushIdentity(L, second, scripttype::String);
     lua_setglobal(L, "fresh");
     run("assert(fresh ~= identityPushed, 'the dead object\\'s value came back')\n"
         "assert(fresh.note == nil and fresh:text() == 'second')\n"
@@ -93,13 +93,13 @@ TEST_F(LuaObjectPushTest, PlainPushesOfADeadObjectAreCutLooseToo) {
 
 TEST_F(LuaObjectPushTest, ValueTakesTheMostSpecificTypeItWasPushedAs) {
     Retained<String> text = String::create("typed");
-    lua::pushObject(L, text.get(), scripttype::Object);
+    lua::pushIdentity(L, text.get(), scripttype::Object);
     lua_setglobal(L, "held");
     run("assert(tolua.type(held) == 'tern.Object')");
-    lua::pushObject(L, text.get(), scripttype::String);
+    lua::pushIdentity(L, text.get(), scripttype::String);
     lua_pop(L, 1);
     run("assert(tolua.type(held) == 'tern.String' and held:text() == 'typed')");
-    lua::pushObject(L, text.get(), scripttype::Object);
+    lua::pushIdentity(L, text.get(), scripttype::Object);
     lua_pop(L, 1);
     run("assert(tolua.type(held) == 'tern.String', 'a push as the base type keeps the derived')");
 }
@@ -107,8 +107,8 @@ TEST_F(LuaObjectPushTest, ValueTakesTheMostSpecificTypeItWasPushedAs) {
 TEST_F(LuaObjectPushTest, NullAndUnknownTypesPushNil) {
     Retained<String> text = String::create("x");
     CapturedLog log;
-    lua::pushObject<String>(L, nullptr, scripttype::String);
-    lua::pushObject(L, text.get(), "tern.NoSuchType");
+    lua::pushIdentity<String>(L, nullptr, scripttype::String);
+    lua::pushIdentity(L, text.get(), "tern.NoSuchType");
     ASSERT_EQ(lua_gettop(L), 2);
     EXPECT_TRUE(lua_isnil(L, 1));
     EXPECT_TRUE(lua_isnil(L, 2));
@@ -121,12 +121,12 @@ TEST_F(LuaObjectPushTest, DroppedValueOfALiveObjectIsCollectableAndPushedAgain) 
     Retained<String> text = String::create("alive");
     run("watch = setmetatable({}, { __mode = 'v' })");
     lua_getglobal(L, "watch");
-    lua::pushObject(L, text.get(), scripttype::String);
+    lua::pushIdentity(L, text.get(), scripttype::String);
     lua_rawseti(L, -2, 1);
     lua_pop(L, 1);
     collectGarbage();
     run("assert(watch[1] == nil, 'the engine must not keep a script value alive by itself')");
-    lua::pushObject(L, text.get(), scripttype::String);
+    lua::pushIdentity(L, text.get(), scripttype::String);
     lua_setglobal(L, "again");
     run("assert(again:text() == 'alive')");
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
+#include "engine/lua/ClassRegistration.h"
 #include "engine/lua/LuaEngine.h"
 #include "engine/lua/LuaFunctionRefs.h"
 #include "engine/script/ScriptTypeNames.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-using binding::Arguments;
+using namespace tern::lua;
 constexpr const char* kProbe = "BindingProbe";
 
 class BindingProbe : public tern::Object {
@@ -30,20 +31,18 @@ BindingProbe* probe = nullptr;
 int lastFunctionReference = 0;
 
 int probe_get(lua_State* L) {
-    Arguments args(L);
-    if (!args.classTable(kProbe).end()) return binding::argumentError(L, args, "get");
-    binding::pushObject(L, probe, kProbe);
+    ArgCheck(L, kShellErrors).classTable(kProbe).require("get");
+    pushPlain(L, probe, kProbe);
     return 1;
 }
 
 int probe_take(lua_State* L) {
-    Arguments args(L);
-    if (!args.object(kProbe).number().number().end()) {
-        return binding::argumentError(L, args, "take");
-    }
-    auto* self = binding::toObject<BindingProbe>(L, 1);
-    if (!self) return binding::invalidSelf(L, "take");
-    self->take(binding::toInt(L, 2), binding::toFloat(L, 3));
+    auto* self = ArgCheck(L, kShellErrors)
+                     .object(kProbe)
+                     .number()
+                     .number()
+                     .requireSelf<BindingProbe>("take");
+    self->take(toInt(L, 2), toFloat(L, 3));
     return 0;
 }
 
@@ -51,37 +50,34 @@ int probe_take(lua_State* L) {
 // before it; the first reports. (tolua++'s string check also takes numbers and nil, so it comes
 // first.)
 int probe_pick00(lua_State* L) {
-    Arguments args(L);
-    if (!args.classTable(kProbe).string().end()) return binding::argumentError(L, args, "pick");
+    ArgCheck(L, kShellErrors).classTable(kProbe).string().require("pick");
     lua_pushliteral(L, "string");
     return 1;
 }
 
 int probe_pick01(lua_State* L) {
-    Arguments args(L);
-    if (!args.classTable(kProbe).value(tern::scripttype::Point).end()) return probe_pick00(L);
+    if (!ArgCheck(L, kShellErrors).classTable(kProbe).value(tern::scripttype::Point).end()) {
+        return probe_pick00(L);
+    }
     lua_pushliteral(L, "point");
     return 1;
 }
 
 int probe_pick02(lua_State* L) {
-    Arguments args(L);
-    if (!args.classTable(kProbe).number().end()) return probe_pick01(L);
+    if (!ArgCheck(L, kShellErrors).classTable(kProbe).number().end()) return probe_pick01(L);
     lua_pushliteral(L, "number");
     return 1;
 }
 
 int probe_keep(lua_State* L) {
-    Arguments args(L);
-    if (!args.classTable(kProbe).function().end()) return binding::argumentError(L, args, "keep");
-    lastFunctionReference = binding::toFunctionReference(L, 2);
+    ArgCheck(L, kShellErrors).classTable(kProbe).function().require("keep");
+    lastFunctionReference = referenceFunction(L, 2);
     return 0;
 }
 
 int probe_rect(lua_State* L) {
-    Arguments args(L);
-    if (!args.classTable(kProbe).end()) return binding::argumentError(L, args, "rect");
-    binding::pushValue(L, tern::Rect(1, 2, 3, 4));
+    ArgCheck(L, kShellErrors).classTable(kProbe).require("rect");
+    pushValue(L, tern::Rect(1, 2, 3, 4));
     return 1;
 }
 
@@ -89,17 +85,17 @@ class Bindings : public testing_support::LuaTest {
   protected:
     void SetUp() override {
         probe = new BindingProbe();
-        binding::declareTypes(
+        declareTypes(
             L, {kProbe, tern::scripttype::Object, tern::scripttype::Point, tern::scripttype::Rect});
-        binding::registerClass(L, kProbe, tern::scripttype::Object, nullptr,
-                               {{"get", probe_get},
-                                {"take", probe_take},
-                                {"pick", probe_pick00},
-                                {"pick", probe_pick01},
-                                {"pick", probe_pick02},
-                                {"pick_alias", probe_pick02},
-                                {"keep", probe_keep},
-                                {"rect", probe_rect}});
+        registerGlobalClass(L, kProbe, tern::scripttype::Object, nullptr,
+                            {{"get", probe_get},
+                             {"take", probe_take},
+                             {"pick", probe_pick00},
+                             {"pick", probe_pick01},
+                             {"pick", probe_pick02},
+                             {"pick_alias", probe_pick02},
+                             {"keep", probe_keep},
+                             {"rect", probe_rect}});
     }
     void TearDown() override { probe->release(); }
 
