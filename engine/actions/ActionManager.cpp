@@ -32,7 +32,7 @@ ActionManager::TargetEntry* ActionManager::findEntry(Node* target) const {
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     if (action->target()) {
-        log("%s", texts::kActionAlreadyRunning);
+        log("%s", texts::actions::kActionAlreadyRunning);
         return;
     }
     TargetEntry* entry = findEntry(target);

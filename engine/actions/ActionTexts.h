@@ -1,9 +1,9 @@
 // Log lines of the actions.
 #pragma once
 
-namespace tern::texts {
+namespace tern::texts::actions {
 
 inline constexpr char kActionAlreadyRunning[] =
     "ActionManager: the action is already running; not added again";
 
-}  // namespace tern::texts
+}  // namespace tern::texts::actions

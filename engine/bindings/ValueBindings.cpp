@@ -17,7 +17,7 @@ namespace type = scripttype;
 template <typename T>
 T* selfValue(lua_State* L) {
     T* value = static_cast<T*>(tolua_tousertype(L, 1, nullptr));
-    if (!value) luaL_error(L, scripttext::BadSelf, ScriptType<T>::name);
+    if (!value) luaL_error(L, texts::lua::kBadSelf, ScriptType<T>::name);
     return value;
 }
 

@@ -15,7 +15,7 @@ Application* Application::shared() {
 }
 
 Application::Application() {
-    if (sharedApplication) log("%s", texts::kSecondApplication);
+    if (sharedApplication) log("%s", texts::core::kSecondApplication);
     sharedApplication = this;
 }
 

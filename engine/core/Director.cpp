@@ -46,7 +46,7 @@ Point Director::visibleOrigin() const {
 void Director::runWithScene(Scene* scene) {
     if (!scene) return;
     if (runningScene_) {
-        log("%s", texts::kRunWithSceneTwice);
+        log("%s", texts::core::kRunWithSceneTwice);
         replaceScene(scene);
         return;
     }

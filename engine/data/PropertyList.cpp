@@ -79,19 +79,19 @@ class Reader {
     Retained<Object> read(const pugi::xml_document& document) {
         pugi::xml_node plist = document.document_element();
         if (std::strcmp(plist.name(), "plist") != 0) {
-            return fail(plist, format(plisttexts::kNoPlistRoot, plist.name()));
+            return fail(plist, format(texts::data::kNoPlistRoot, plist.name()));
         }
         pugi::xml_node root;
         for (pugi::xml_node child : plist.children()) {
             if (child.type() == pugi::node_element) {
-                if (root) return fail(child, plisttexts::kSeveralValues);
+                if (root) return fail(child, texts::data::kSeveralValues);
                 root = child;
             } else if (!isBlank(child.value())) {
-                return fail(
-                    child, format(plisttexts::kStrayText, excerpt(child.value()).c_str(), "plist"));
+                return fail(child, format(texts::data::kStrayText, excerpt(child.value()).c_str(),
+                                          "plist"));
             }
         }
-        if (!root) return fail(plist, plisttexts::kNoValue);
+        if (!root) return fail(plist, texts::data::kNoValue);
         rootKind_ = root.name();
         Retained<Object> result = value(root, 1);
         return fault_.empty() ? result : Retained<Object>();
@@ -117,7 +117,7 @@ class Reader {
 
   private:
     Retained<Object> value(pugi::xml_node node, int depth) {
-        if (depth > kMaxDepth) return fail(node, format(plisttexts::kTooDeep, kMaxDepth));
+        if (depth > kMaxDepth) return fail(node, format(texts::data::kTooDeep, kMaxDepth));
         std::string_view kind = node.name();
         if (kind == "dict") return dictionary(node, depth);
         if (kind == "array") return array(node, depth);
@@ -135,15 +135,16 @@ class Reader {
             if (!fault_.empty()) return {};
             if (kind == "integer" ? !isInteger(number) : !isReal(number)) {
                 return fail(node,
-                            format(plisttexts::kNotANumber, node.name(), excerpt(number).c_str()));
+                            format(texts::data::kNotANumber, node.name(), excerpt(number).c_str()));
             }
             return scalar(number);
         }
         if (kind == "true" || kind == "false") {
-            if (!isBlank(text(node))) return fail(node, format(plisttexts::kNotEmpty, node.name()));
+            if (!isBlank(text(node)))
+                return fail(node, format(texts::data::kNotEmpty, node.name()));
             return scalar(kind == "true" ? "1" : "0");
         }
-        return fail(node, format(plisttexts::kUnknownElement, node.name()));
+        return fail(node, format(texts::data::kUnknownElement, node.name()));
     }
 
     Retained<Object> scalar(std::string text) {
@@ -158,7 +159,7 @@ class Reader {
             if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
                 content += child.value();
             } else if (child.type() == pugi::node_element) {
-                fail(child, format(plisttexts::kElementInText, child.name(), node.name()));
+                fail(child, format(texts::data::kElementInText, child.name(), node.name()));
             }
         }
         return content;
@@ -170,25 +171,26 @@ class Reader {
         for (pugi::xml_node child : node.children()) {
             if (child.type() != pugi::node_element) {
                 if (isBlank(child.value())) continue;
-                return fail(child,
-                            format(plisttexts::kStrayText, excerpt(child.value()).c_str(), "dict"));
+                return fail(
+                    child, format(texts::data::kStrayText, excerpt(child.value()).c_str(), "dict"));
             }
             bool isKey = std::strcmp(child.name(), "key") == 0;
             if (!pendingKey) {
-                if (!isKey) return fail(child, format(plisttexts::kValueWithoutKey, child.name()));
+                if (!isKey) return fail(child, format(texts::data::kValueWithoutKey, child.name()));
                 pendingKey = child;
                 continue;
             }
             std::string key = text(pendingKey);
             if (!fault_.empty()) return {};
-            if (isKey) return fail(pendingKey, format(plisttexts::kKeyWithoutValue, key.c_str()));
+            if (isKey) return fail(pendingKey, format(texts::data::kKeyWithoutValue, key.c_str()));
             Retained<Object> element = value(child, depth + 1);
             if (!element) return {};
             dictionary->setObject(element, key);
             pendingKey = pugi::xml_node();
         }
         if (pendingKey) {
-            return fail(pendingKey, format(plisttexts::kKeyWithoutValue, text(pendingKey).c_str()));
+            return fail(pendingKey,
+                        format(texts::data::kKeyWithoutValue, text(pendingKey).c_str()));
         }
         return Retained<Object>(dictionary.get());
     }
@@ -198,8 +200,8 @@ class Reader {
         for (pugi::xml_node child : node.children()) {
             if (child.type() != pugi::node_element) {
                 if (isBlank(child.value())) continue;
-                return fail(
-                    child, format(plisttexts::kStrayText, excerpt(child.value()).c_str(), "array"));
+                return fail(child, format(texts::data::kStrayText, excerpt(child.value()).c_str(),
+                                          "array"));
             }
             Retained<Object> element = value(child, depth + 1);
             if (!element) return {};
@@ -216,10 +218,10 @@ class Reader {
 // The root value of a list, or null after logging what is wrong.
 Retained<Object> parse(std::string_view data, const std::string& source, const char* wanted) {
     auto report = [&](const std::string& fault) {
-        log(plisttexts::kReadFailed, source.c_str(), fault.c_str());
+        log(texts::data::kReadFailed, source.c_str(), fault.c_str());
         return Retained<Object>();
     };
-    if (data.substr(0, 6) == "bplist") return report(plisttexts::kBinary);
+    if (data.substr(0, 6) == "bplist") return report(texts::data::kBinary);
 
     pugi::xml_document document;
     // Keeps white space that is all a <string> holds.
@@ -234,7 +236,7 @@ Retained<Object> parse(std::string_view data, const std::string& source, const c
     Retained<Object> root = reader.read(document);
     if (!root) return report(reader.fault());
     if (std::strcmp(reader.rootKind(), wanted) != 0) {
-        return report(format(plisttexts::kWrongRootKind, reader.rootKind(), wanted));
+        return report(format(texts::data::kWrongRootKind, reader.rootKind(), wanted));
     }
     return root;
 }
@@ -254,7 +256,7 @@ Container* readFile(const std::string& path, const char* wanted) {
     std::string fullPath = files->fullPathForFilename(path);
     std::optional<std::string> data = files->readFile(fullPath);
     if (!data) {
-        log(plisttexts::kReadFailed, fullPath.c_str(), plisttexts::kUnreadable);
+        log(texts::data::kReadFailed, fullPath.c_str(), texts::data::kUnreadable);
         return nullptr;
     }
     return parseData<Container>(*data, fullPath, wanted);
@@ -263,12 +265,12 @@ Container* readFile(const std::string& path, const char* wanted) {
 // Builds the XML of a value under `parent`; false with `fault` set when it cannot.
 bool append(pugi::xml_node parent, Object* value, int depth, std::string& fault) {
     if (depth > kMaxDepth) {
-        fault = format(plisttexts::kCycle, kMaxDepth);
+        fault = format(texts::data::kCycle, kMaxDepth);
         return false;
     }
     if (auto* text = dynamic_cast<String*>(value)) {
         if (text->text().find('\0') != std::string::npos) {
-            fault = plisttexts::kZeroByte;
+            fault = texts::data::kZeroByte;
             return false;
         }
         parent.append_child("string").text().set(text->c_str());
@@ -289,13 +291,13 @@ bool append(pugi::xml_node parent, Object* value, int depth, std::string& fault)
         }
         return true;
     }
-    fault = plisttexts::kUnsupportedValue;
+    fault = texts::data::kUnsupportedValue;
     return false;
 }
 
 std::optional<std::string> serialize(Object* root, std::string& fault) {
     if (!dynamic_cast<Dictionary*>(root) && !dynamic_cast<Array*>(root)) {
-        fault = plisttexts::kNotAContainer;
+        fault = texts::data::kNotAContainer;
         return std::nullopt;
     }
     pugi::xml_document document;
@@ -346,7 +348,7 @@ Array* PropertyList::parseArray(std::string_view data, const std::string& source
 std::optional<std::string> PropertyList::toXml(Object* root) {
     std::string fault;
     std::optional<std::string> xml = serialize(root, fault);
-    if (!xml) log(plisttexts::kWriteFailed, "XML text", fault.c_str());
+    if (!xml) log(texts::data::kWriteFailed, "XML text", fault.c_str());
     return xml;
 }
 
@@ -354,7 +356,7 @@ bool PropertyList::write(Object* root, const std::string& path) {
     std::string fault;
     std::optional<std::string> xml = serialize(root, fault);
     if (!xml) {
-        log(plisttexts::kWriteFailed, path.c_str(), fault.c_str());
+        log(texts::data::kWriteFailed, path.c_str(), fault.c_str());
         return false;
     }
     return FileUtils::writeFileAtomically(path, *xml);

@@ -1,7 +1,7 @@
 // Fixed texts of the property-list reader and writer.
 #pragma once
 
-namespace tern::plisttexts {
+namespace tern::texts::data {
 
 // Source (file or caller's name), then what is wrong.
 inline constexpr char kReadFailed[] = "PropertyList: %s: %s";
@@ -27,4 +27,4 @@ inline constexpr char kUnsupportedValue[] = "a value that is not a dictionary, a
 inline constexpr char kZeroByte[] = "a string holds a zero byte, which XML cannot carry";
 inline constexpr char kCycle[] = "containers are nested more than %d deep (one inside itself?)";
 
-}  // namespace tern::plisttexts
+}  // namespace tern::texts::data

@@ -128,7 +128,7 @@ FileUtils::Lookup FileUtils::resolve(const std::string& name) {
     if (check) {
         target = withResolutionSuffix(name, check->getSuffix());
         if (!staysInsideItsDirectory(target)) {
-            log(filetexts::kUnsafeRedirect, target.c_str());
+            log(texts::files::kUnsafeRedirect, target.c_str());
         } else if (check->remoteIsNew(target)) {
             return {check->getPhonePath() + target, true};
         }
@@ -194,7 +194,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, std::string_view co
     auto fail = [&](bool removeTemporary) {
         int error = errno;
         if (removeTemporary) ::unlink(temporary.c_str());
-        log(filetexts::kWriteFailed, path.c_str(), std::strerror(error));
+        log(texts::files::kWriteFailed, path.c_str(), std::strerror(error));
         return false;
     };
     FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));

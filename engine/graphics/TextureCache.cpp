@@ -11,11 +11,11 @@ namespace {
 std::optional<ImageHeader> loadHeader(const std::string& fullPath, bool logFailures) {
     std::optional<std::string> bytes = FileUtils::shared()->readFile(fullPath);
     if (!bytes) {
-        if (logFailures) log(graphicstexts::kImageMissing, fullPath.c_str());
+        if (logFailures) log(texts::graphics::kImageMissing, fullPath.c_str());
         return std::nullopt;
     }
     std::optional<ImageHeader> header = readImageHeader(*bytes);
-    if (!header && logFailures) log(graphicstexts::kImageUnknown, fullPath.c_str());
+    if (!header && logFailures) log(texts::graphics::kImageUnknown, fullPath.c_str());
     return header;
 }
 
@@ -29,7 +29,7 @@ TextureCache* TextureCache::shared() {
 Texture* TextureCache::addImage(const std::string& path) {
     std::string fullPath = FileUtils::shared()->fullPathForFilename(path);
     if (fullPath.empty()) {
-        log(graphicstexts::kImageMissing, path.c_str());
+        log(texts::graphics::kImageMissing, path.c_str());
         return nullptr;
     }
     auto cached = textures_.find(fullPath);
@@ -71,7 +71,7 @@ void TextureCache::reloadAllTextures() {
         if (std::optional<ImageHeader> header = loadHeader(fullPath, false)) {
             texture->reload(*header);
         } else {
-            log(graphicstexts::kReloadFailed, fullPath.c_str());
+            log(texts::graphics::kReloadFailed, fullPath.c_str());
         }
     }
 }

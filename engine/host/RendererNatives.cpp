@@ -51,7 +51,7 @@ std::optional<TouchBatch> touchBatch(JNIEnv* env, const char* entry, jintArray i
     const jsize xCount = xs ? env->GetArrayLength(xs) : 0;
     const jsize yCount = ys ? env->GetArrayLength(ys) : 0;
     if (count != xCount || count != yCount) {
-        log(texts::kTouchArraysDiffer, entry, count, xCount, yCount);
+        log(texts::host::kTouchArraysDiffer, entry, count, xCount, yCount);
         return std::nullopt;
     }
     static_assert(std::is_same_v<jint, int> && std::is_same_v<jfloat, float>);
@@ -79,7 +79,7 @@ void dispatchTouches(JNIEnv* env, const char* entry, TouchEntry handle, jintArra
 
 Application* runningApplication(const char* entry) {
     Application* application = Application::shared();
-    if (!application) log(texts::kLifecycleWithoutApplication, entry);
+    if (!application) log(texts::host::kLifecycleWithoutApplication, entry);
     return application;
 }
 

@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kMaxNestedFiles = 16;
 
-using namespace layouttext;
+using namespace texts::layout;
 
 // Keeps the owner of a read visible through LayoutReader::owner() while the read runs.
 class OwnerScope {
@@ -109,13 +109,12 @@ class LayoutBuild : public PropertyContext {
         for (const NodeProperty& property : description.properties) {
             const PropertyTable::Entry* entry = table.find(property.name);
             if (!entry)
-                return fault(format(kUnknownProperty, property.name.c_str(),
-                                              classNameForText(description)));
+                return fault(
+                    format(kUnknownProperty, property.name.c_str(), classNameForText(description)));
             PropertyValue value;
             if (!convertLayoutValue(property.value, entry->type, value, &entry->choices))
-                return fault(
-                    format(kWrongType, property.name.c_str(),
-                                     expectationFor(entry->type, &entry->choices).c_str()));
+                return fault(format(kWrongType, property.name.c_str(),
+                                    expectationFor(entry->type, &entry->choices).c_str()));
             values.emplace_back(entry, std::move(value));
         }
 
@@ -128,8 +127,8 @@ class LayoutBuild : public PropertyContext {
 
         for (const auto& [entry, value] : values) {
             if (!entry->setter(*node, value, *this))
-                return fault(format(kNotOfKind, description.className.c_str(),
-                                              entry->name.c_str()));
+                return fault(
+                    format(kNotOfKind, description.className.c_str(), entry->name.c_str()));
         }
         if (auto* fileNode = dynamic_cast<LayoutFileNode*>(node.get())) {
             if (!readNested(*fileNode, description, isRoot)) return {};
@@ -169,13 +168,11 @@ class LayoutBuild : public PropertyContext {
             return false;
         }
         if (std::find(files_.begin(), files_.end(), file) != files_.end()) {
-            report_.node(description.describe(), format(kNestsItself, file.c_str()),
-                         isRoot);
+            report_.node(description.describe(), format(kNestsItself, file.c_str()), isRoot);
             return false;
         }
         if (files_.size() > kMaxNestedFiles) {
-            report_.node(description.describe(), format(kNestedTooDeep, kMaxNestedFiles),
-                         isRoot);
+            report_.node(description.describe(), format(kNestedTooDeep, kMaxNestedFiles), isRoot);
             return false;
         }
 

@@ -15,34 +15,34 @@ std::string LayoutReport::nestingAt(const std::string& node) const {
 
 std::string LayoutReport::where(const std::string& node) const {
     std::string text;
-    if (isNested()) text += format(layouttext::kNestedIn, nesting_.c_str());
-    if (!node.empty()) text += format(layouttext::kAtNode, node.c_str());
+    if (isNested()) text += format(texts::layout::kNestedIn, nesting_.c_str());
+    if (!node.empty()) text += format(texts::layout::kAtNode, node.c_str());
     return text;
 }
 
 const char* LayoutReport::fileConsequence() const {
-    return isNested() ? layouttext::kNestingNodeSkipped : layouttext::kNothingLoaded;
+    return isNested() ? texts::layout::kNestingNodeSkipped : texts::layout::kNothingLoaded;
 }
 
 void LayoutReport::cannotRead() const {
-    document(layouttext::kCannotRead);
+    document(texts::layout::kCannotRead);
 }
 
 void LayoutReport::syntax(size_t line, size_t column, const std::string& what) const {
-    document(format(layouttext::kSyntax, line, column, what.c_str()));
+    document(format(texts::layout::kSyntax, line, column, what.c_str()));
 }
 
 void LayoutReport::document(const std::string& what) const {
-    log(layouttext::kFault, file_.c_str(), where({}).c_str(), what.c_str(), fileConsequence());
+    log(texts::layout::kFault, file_.c_str(), where({}).c_str(), what.c_str(), fileConsequence());
 }
 
 void LayoutReport::node(const std::string& node, const std::string& what, bool isRoot) const {
-    log(layouttext::kFault, file_.c_str(), where(node).c_str(), what.c_str(),
-        isRoot ? fileConsequence() : layouttext::kNodeSkipped);
+    log(texts::layout::kFault, file_.c_str(), where(node).c_str(), what.c_str(),
+        isRoot ? fileConsequence() : texts::layout::kNodeSkipped);
 }
 
 void LayoutReport::notice(const std::string& node, const std::string& what) const {
-    log(layouttext::kNotice, file_.c_str(), where(node).c_str(), what.c_str());
+    log(texts::layout::kNotice, file_.c_str(), where(node).c_str(), what.c_str());
 }
 
 }  // namespace tern

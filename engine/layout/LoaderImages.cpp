@@ -21,7 +21,7 @@ SpriteFrame* frameForImage(const ImageRef& image, const PropertyContext& context
     if (!frame) {
         std::string name =
             image.isFrame() ? "frame \"" + image.frame + "\"" : "\"" + image.file + "\"";
-        context.notice(format(layouttext::kPictureMissing, name.c_str()));
+        context.notice(format(texts::layout::kPictureMissing, name.c_str()));
     }
     return frame;
 }

@@ -128,7 +128,7 @@ void* pushValueStorage(lua_State* L, size_t size, const char* typeName) {
     luaL_getmetatable(L, typeName);
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
-        log(scripttext::UnknownTypeName, typeName);
+        log(texts::lua::kUnknownTypeName, typeName);
         lua_pushnil(L);
         return nullptr;
     }

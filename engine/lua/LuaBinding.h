@@ -124,7 +124,7 @@ struct ErrorTexts {
     const char* badArguments;
     const char* badSelf;
 };
-inline constexpr ErrorTexts kEngineErrors{scripttext::BadArguments, scripttext::BadSelf};
+inline constexpr ErrorTexts kEngineErrors{texts::lua::kBadArguments, texts::lua::kBadSelf};
 
 // Checks a wrapper's arguments position by position; after the first failure the rest is skipped
 // and `error()` holds the record that tolua_error expands. Checks take absolute positions, as
@@ -193,7 +193,7 @@ const char* boundName(lua_State* L);
 // the argument number and the expected and given types. `format` holds one %s for the name and
 // starts with "#f". Never returns.
 int raiseArgumentError(lua_State* L, const char* functionName, tolua_Error* error,
-                       const char* format = scripttext::BadArguments);
+                       const char* format = texts::lua::kBadArguments);
 
 // The native object at position 1 (self); raises `badSelf` naming `functionName` when it is nil
 // or its object has died.

@@ -182,7 +182,7 @@ void pushObjectIdentity(lua_State* L, uint32_t uniqueId, int* referenceSlot, voi
     luaL_getmetatable(L, typeName);
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
-        log(scripttext::UnknownTypeName, typeName);
+        log(texts::lua::kUnknownTypeName, typeName);
         lua_pushnil(L);
         return;
     }

@@ -26,9 +26,9 @@ std::string joinPath(const std::string& directory, const std::string& name) {
 // Logs the error value on top of the stack.
 void logError(lua_State* L) {
     if (lua_isstring(L, -1)) {
-        log(scripttext::ScriptError, lua_tostring(L, -1));
+        log(texts::lua::kScriptError, lua_tostring(L, -1));
     } else {
-        log(scripttext::ScriptErrorNotText, luaL_typename(L, -1));
+        log(texts::lua::kScriptErrorNotText, luaL_typename(L, -1));
     }
 }
 
@@ -50,7 +50,7 @@ LuaStack::~LuaStack() {
 
 int LuaStack::callProtected(int argumentCount, int resultCount) {
     int functionIndex = lua_gettop(L_) - argumentCount;
-    lua_getfield(L_, LUA_GLOBALSINDEX, scripttext::TracebackFunction);
+    lua_getfield(L_, LUA_GLOBALSINDEX, texts::lua::kTracebackFunction);
     int handlerIndex = 0;
     if (lua_isfunction(L_, -1)) {
         lua_insert(L_, functionIndex);
@@ -103,7 +103,7 @@ int LuaStack::executeScriptFile(const std::string& path) {
     std::string file = findScriptFile(path);
     std::optional<std::string> code = FileUtils::shared()->readFile(file);
     if (!code) {
-        log(scripttext::ScriptFileMissing, path.c_str());
+        log(texts::lua::kScriptFileMissing, path.c_str());
         lua_pop(L_, 1);
         return LUA_ERRFILE;
     }

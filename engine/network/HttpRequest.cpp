@@ -14,7 +14,7 @@ int defaultTimeLimit = 20;
 
 int atLeastOneSecond(int seconds) {
     if (seconds >= 1) return seconds;
-    log(networktext::timeLimitRaised, seconds);
+    log(texts::network::kTimeLimitRaised, seconds);
     return 1;
 }
 
@@ -34,7 +34,7 @@ HttpRequest::HttpRequest(std::string url, HttpRequestDelegate* delegate, Method 
 
 void HttpRequest::start() {
     if (state_ != State::Ready) {
-        log(networktext::startedTwice, url_.c_str());
+        log(texts::network::kStartedTwice, url_.c_str());
         return;
     }
     state_ = State::Running;
@@ -59,7 +59,7 @@ void HttpRequest::setDefaultTimeLimitSeconds(int seconds) {
 
 bool HttpRequest::saveBodyTo(const std::string& path) const {
     if (state_ != State::Finished) {
-        log(networktext::saveUnfinished, path.c_str());
+        log(texts::network::kSaveUnfinished, path.c_str());
         return false;
     }
     return FileUtils::writeFileAtomically(path, body_);

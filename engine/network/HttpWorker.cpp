@@ -103,7 +103,7 @@ void HttpWorker::begin(const HttpJob& job) {
     transfer->id = job.id;
     transfer->easy = curl_easy_init();
     if (!transfer->easy) {
-        completion_(job.id, HttpOutcome{false, 0, {}, networktext::transferNotCreated});
+        completion_(job.id, HttpOutcome{false, 0, {}, texts::network::kTransferNotCreated});
         return;
     }
 
@@ -137,7 +137,7 @@ void HttpWorker::begin(const HttpJob& job) {
     }
     if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
         curl_easy_cleanup(easy);
-        completion_(job.id, HttpOutcome{false, 0, {}, networktext::transferNotCreated});
+        completion_(job.id, HttpOutcome{false, 0, {}, texts::network::kTransferNotCreated});
         return;
     }
     transfers_.push_back(std::move(transfer));

@@ -101,7 +101,7 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
 bool Sprite::initWithSpriteFrameName(const std::string& name) {
     SpriteFrame* frame = SpriteFrameCache::shared()->spriteFrameByName(name);
     if (!frame) {
-        log(texts::kNoSpriteFrame, name.c_str());
+        log(texts::nodes::kNoSpriteFrame, name.c_str());
         return false;
     }
     return initWithSpriteFrame(frame);

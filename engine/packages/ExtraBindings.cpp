@@ -37,7 +37,7 @@ int md5(lua_State* L) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int digestLength = 0;
     if (!EVP_Digest(data, length, digest, &digestLength, EVP_md5(), nullptr)) {
-        return luaL_error(L, "MD5 is not available");
+        return luaL_error(L, "%s", texts::packages::kMd5Unavailable);
     }
     if (raw) {
         lua_pushlstring(L, reinterpret_cast<const char*>(digest), digestLength);
@@ -60,13 +60,13 @@ int showAlert(lua_State* L) {
     const char* title = luaL_checkstring(L, 1);
     const char* message = luaL_checkstring(L, 2);
     const char* button = luaL_optstring(L, 3, "OK");
-    log(packagetext::AlertShown, title, message, button);
+    log(texts::packages::kAlertShown, title, message, button);
     return 0;
 }
 
 // tern.native.openURL(url)
 int openURL(lua_State* L) {
-    log(packagetext::UrlOpened, luaL_checkstring(L, 1));
+    log(texts::packages::kUrlOpened, luaL_checkstring(L, 1));
     return 0;
 }
 

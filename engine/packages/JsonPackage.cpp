@@ -54,7 +54,7 @@ class Encoder {
                     out = nullptr;
                     return true;
                 }
-                return fail(packagetext::JsonCannotEncode, luaL_typename(L_, index));
+                return fail(texts::packages::kJsonCannotEncode, luaL_typename(L_, index));
         }
     }
 
@@ -63,7 +63,7 @@ class Encoder {
   private:
     bool encodeNumber(double number, json& out) {
         if (!std::isfinite(number)) {
-            return fail(packagetext::JsonBadNumber, std::to_string(number).c_str());
+            return fail(texts::packages::kJsonBadNumber, std::to_string(number).c_str());
         }
         if (std::trunc(number) == number && std::fabs(number) <= kLargestExactInteger) {
             out = static_cast<int64_t>(number);
@@ -91,8 +91,8 @@ class Encoder {
     }
 
     bool encodeTable(int index, int depth, json& out) {
-        if (depth >= kMaxDepth) return fail(packagetext::JsonTooDeep, "");
-        if (!lua_checkstack(L_, 4)) return fail(packagetext::JsonTooDeep, "");
+        if (depth >= kMaxDepth) return fail(texts::packages::kJsonTooDeep, "");
+        if (!lua_checkstack(L_, 4)) return fail(texts::packages::kJsonTooDeep, "");
         size_t length = 0;
         if (isArray(index, &length)) {
             out = json::array();
@@ -112,7 +112,7 @@ class Encoder {
             int keyType = lua_type(L_, -2);
             if (keyType != LUA_TSTRING && keyType != LUA_TNUMBER) {
                 lua_pop(L_, 2);
-                return fail(packagetext::JsonBadKey, lua_typename(L_, keyType));
+                return fail(texts::packages::kJsonBadKey, lua_typename(L_, keyType));
             }
             // A copy of the key: converting the key itself would confuse lua_next.
             lua_pushvalue(L_, -2);
@@ -228,7 +228,7 @@ int decode(lua_State* L) {
     int top = lua_gettop(L);
     try {
         json document = json::parse(text, text + length);
-        if (!pushJson(L, document, 0)) error = packagetext::JsonTooDeep;
+        if (!pushJson(L, document, 0)) error = texts::packages::kJsonTooDeep;
     } catch (const std::exception& failure) {
         lua_settop(L, top);
         error = failure.what();

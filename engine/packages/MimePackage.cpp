@@ -29,7 +29,7 @@ int unb64(lua_State* L) {
     const char* text = luaL_checklstring(L, 1, &length);
     if (length % 4 != 0) {
         lua_pushnil(L);
-        lua_pushstring(L, packagetext::Base64Invalid);
+        lua_pushstring(L, texts::packages::kBase64Invalid);
         return 2;
     }
     std::string data(length / 4 * 3 + 1, '\0');
@@ -38,7 +38,7 @@ int unb64(lua_State* L) {
                         reinterpret_cast<const unsigned char*>(text), static_cast<int>(length));
     if (decoded < 0) {
         lua_pushnil(L);
-        lua_pushstring(L, packagetext::Base64Invalid);
+        lua_pushstring(L, texts::packages::kBase64Invalid);
         return 2;
     }
     // The decoder counts the bytes that the padding stands for; they are not data.

@@ -2,16 +2,19 @@
 // return next to nil.
 #pragma once
 
-namespace tern::packagetext {
+namespace tern::texts::packages {
 
-inline constexpr const char* JsonTooDeep = "nested too deeply (more than 200 levels)";
-inline constexpr const char* JsonCannotEncode = "cannot encode a %s value";
-inline constexpr const char* JsonBadKey = "cannot encode a %s key (keys are strings or numbers)";
-inline constexpr const char* JsonBadNumber = "cannot encode %s (not a finite number)";
-inline constexpr const char* ZlibFailed = "zlib: %s";
-inline constexpr const char* Base64Invalid = "not base64 text";
+inline constexpr char kJsonTooDeep[] = "nested too deeply (more than 200 levels)";
+inline constexpr char kJsonCannotEncode[] = "cannot encode a %s value";
+inline constexpr char kJsonBadKey[] = "cannot encode a %s key (keys are strings or numbers)";
+inline constexpr char kJsonBadNumber[] = "cannot encode %s (not a finite number)";
+inline constexpr char kZlibFailed[] = "zlib: %s";
+inline constexpr char kZlibBadLevel[] = "level must be 0 to 9";
+inline constexpr char kZlibNoMemory[] = "out of memory";
+inline constexpr char kMd5Unavailable[] = "MD5 is not available";
+inline constexpr char kBase64Invalid[] = "not base64 text";
 
-inline constexpr const char* AlertShown = "[native] alert '%s': %s [%s]";
-inline constexpr const char* UrlOpened = "[native] open URL %s";
+inline constexpr char kAlertShown[] = "[native] alert '%s': %s [%s]";
+inline constexpr char kUrlOpened[] = "[native] open URL %s";
 
-}  // namespace tern::packagetext
+}  // namespace tern::texts::packages

@@ -13,7 +13,7 @@ namespace {
 
 int pushFailure(lua_State* L, const char* reason) {
     lua_pushnil(L);
-    lua_pushfstring(L, packagetext::ZlibFailed, reason);
+    lua_pushfstring(L, texts::packages::kZlibFailed, reason);
     return 2;
 }
 
@@ -23,7 +23,7 @@ int compress(lua_State* L) {
     const char* data = luaL_checklstring(L, 1, &length);
     int level = static_cast<int>(luaL_optinteger(L, 2, Z_DEFAULT_COMPRESSION));
     if (level < Z_DEFAULT_COMPRESSION || level > Z_BEST_COMPRESSION) {
-        return pushFailure(L, "level must be 0 to 9");
+        return pushFailure(L, texts::packages::kZlibBadLevel);
     }
     uLongf size = compressBound(length);
     std::string output(size, '\0');
@@ -42,7 +42,7 @@ int uncompress(lua_State* L) {
     const char* failure = nullptr;
     {
         z_stream stream{};
-        if (inflateInit(&stream) != Z_OK) return pushFailure(L, "out of memory");
+        if (inflateInit(&stream) != Z_OK) return pushFailure(L, texts::packages::kZlibNoMemory);
         stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
         stream.avail_in = static_cast<uInt>(length);
         char chunk[16384];

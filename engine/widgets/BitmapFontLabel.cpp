@@ -67,7 +67,7 @@ bool BitmapFontLabel::setFontFile(const std::string& file) {
     auto text = FileUtils::shared()->readFile(file);
     auto metrics = text ? parseMetrics(*text) : nullptr;
     if (!metrics) {
-        log(widgettext::kFontUnreadable, file.c_str());
+        log(texts::widgets::kFontUnreadable, file.c_str());
         return false;
     }
     fontFile_ = file;

@@ -47,18 +47,18 @@ void EditBox::notifyScript(const char* event) {
 
 void EditBox::didAttachWithIme() {
     if (delegate_) delegate_->editBoxEditingDidBegin(this);
-    notifyScript(widgettext::kEditBegan);
+    notifyScript(texts::widgets::kEditBegan);
 }
 
 void EditBox::didDetachWithIme() {
     if (delegate_) delegate_->editBoxEditingDidEnd(this);
-    notifyScript(widgettext::kEditEnded);
+    notifyScript(texts::widgets::kEditEnded);
 }
 
 void EditBox::changed() {
     showText();
     if (delegate_) delegate_->editBoxTextChanged(this, text_);
-    notifyScript(widgettext::kEditChanged);
+    notifyScript(texts::widgets::kEditChanged);
 }
 
 void EditBox::insertText(const std::string& text) {
@@ -75,7 +75,7 @@ void EditBox::insertText(const std::string& text) {
     if (text_.size() != before) changed();
     if (newline == std::string::npos) return;
     if (delegate_) delegate_->editBoxReturn(this);
-    notifyScript(widgettext::kEditReturn);
+    notifyScript(texts::widgets::kEditReturn);
     detachWithIme();
 }
 

@@ -1,13 +1,13 @@
 // The widgets' fixed texts.
 #pragma once
 
-namespace tern::widgettext {
+namespace tern::texts::widgets {
 
-constexpr const char* kEditBegan = "began";
-constexpr const char* kEditChanged = "changed";
-constexpr const char* kEditEnded = "ended";
-constexpr const char* kEditReturn = "return";
+inline constexpr char kEditBegan[] = "began";
+inline constexpr char kEditChanged[] = "changed";
+inline constexpr char kEditEnded[] = "ended";
+inline constexpr char kEditReturn[] = "return";
 
-constexpr const char* kFontUnreadable = "BitmapFontLabel: cannot read the font \"%s\"";
+inline constexpr char kFontUnreadable[] = "BitmapFontLabel: cannot read the font \"%s\"";
 
-}  // namespace tern::widgettext
+}  // namespace tern::texts::widgets

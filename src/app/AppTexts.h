@@ -1,7 +1,7 @@
 // Fixed texts of the application: its log lines.
 #pragma once
 
-namespace apptext {
+namespace texts::app {
 
 inline constexpr char kLaunchFinished[] =
     "GameApplication------------------------------launch finished on a %gx%g frame";
@@ -10,4 +10,4 @@ inline constexpr char kEnteredBackground[] =
 inline constexpr char kEnteringForeground[] =
     "GameApplication------------------------------will enter foreground, music %s";
 
-}  // namespace apptext
+}  // namespace texts::app

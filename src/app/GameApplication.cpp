@@ -78,7 +78,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     loadMyPartyLua(L);
 
     // 13. No script runs here: the first scene starts the game's scripts when it is done.
-    tern::log(apptext::kLaunchFinished, frame.width, frame.height);
+    tern::log(texts::app::kLaunchFinished, frame.width, frame.height);
     return true;
 }
 
@@ -95,7 +95,7 @@ void GameApplication::applicationDidEnterBackground() {
     tern::AudioEngine* audio = tern::AudioEngine::shared();
     audio->pauseBackgroundMusic();
     audio->pauseAllEffects();
-    tern::log("%s", apptext::kEnteredBackground);
+    tern::log("%s", texts::app::kEnteredBackground);
 }
 
 void GameApplication::applicationWillEnterForeground() {
@@ -115,5 +115,5 @@ void GameApplication::applicationWillEnterForeground() {
         audio->pauseBackgroundMusic();
         audio->pauseAllEffects();
     }
-    tern::log(apptext::kEnteringForeground, soundOn ? "on" : "off");
+    tern::log(texts::app::kEnteringForeground, soundOn ? "on" : "off");
 }

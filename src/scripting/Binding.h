@@ -13,5 +13,5 @@
 #include "engine/lua/LuaBinding.h"
 #include "scripting/ScriptingTexts.h"
 
-inline constexpr tern::lua::ErrorTexts kShellErrors{scriptingtext::kArgumentError,
-                                                    scriptingtext::kInvalidSelf};
+inline constexpr tern::lua::ErrorTexts kShellErrors{texts::scripting::kArgumentError,
+                                                    texts::scripting::kInvalidSelf};

@@ -19,7 +19,7 @@ std::string keyFilePath(const char* key) {
 const char* MyLua::readerStringFromFile(const char* key) {
     std::optional<std::string> bytes = tern::FileUtils::shared()->readFile(keyFilePath(key));
     if (!bytes) {
-        tern::log(scriptingtext::kKeyFileMissing, key);
+        tern::log(texts::scripting::kKeyFileMissing, key);
         return nullptr;
     }
     return tern::String::create(std::move(*bytes))->c_str();

@@ -37,7 +37,7 @@ void MyLua::loadLua(const char* name) {
                              crypto::kScriptKey, crypto::kScriptKeyLength);
     // A missing file (no data at all) runs as an empty script; a damaged one does not run.
     if (status != crypto::kAesOk && status != crypto::kAesRefused) {
-        tern::log(scriptingtext::kDamagedScript, path.c_str(), crypto::aesStatusText(status));
+        tern::log(texts::scripting::kDamagedScript, path.c_str(), crypto::aesStatusText(status));
         return;
     }
 
@@ -50,7 +50,7 @@ void MyLua::loadLua(const char* name) {
         lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
         std::fputs(source, stdout);
         std::fflush(stdout);
-        tern::log("%s", scriptingtext::kDostringError);
+        tern::log("%s", texts::scripting::kDostringError);
     }
     lua_settop(L, top);
 }

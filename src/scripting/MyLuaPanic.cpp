@@ -7,6 +7,6 @@
 
 int MyLua::getLuaLog(lua_State* L) {
     const char* message = lua_tostring(L, -1);
-    tern::log(scriptingtext::kPanic, message ? message : luaL_typename(L, -1));
+    tern::log(texts::scripting::kPanic, message ? message : luaL_typename(L, -1));
     std::exit(1);
 }

@@ -54,8 +54,8 @@ int lua_Object_setDelegate(lua_State* L) {
 
 // On the engine's node: checked for the scripts that call it; it schedules nothing.
 int lua_Node_schedule_interval(lua_State* L) {
-    static constexpr ErrorTexts kNodeErrors{scriptingtext::kArgumentError,
-                                            scriptingtext::kInvalidNode};
+    static constexpr ErrorTexts kNodeErrors{texts::scripting::kArgumentError,
+                                            texts::scripting::kInvalidNode};
     ArgCheck(L, kNodeErrors)
         .object(type::Node)
         .string()

@@ -1,7 +1,7 @@
 // Fixed texts of the script side of the shell: log lines and script error messages.
 #pragma once
 
-namespace scriptingtext {
+namespace texts::scripting {
 
 // Script errors of the bindings. "#f" makes tolua++ add the argument number with the given and the
 // expected type.
@@ -16,4 +16,4 @@ inline constexpr char kDamagedScript[] =
     "MyLua::loadLua------------------%s is damaged and not run: %s";
 inline constexpr char kKeyFileMissing[] = "---------------readerStringFromFile not existed %s";
 
-}  // namespace scriptingtext
+}  // namespace texts::scripting
