@@ -156,20 +156,20 @@ std::optional<std::string> FileUtils::readFile(const std::string& path, size_t m
         if (failure) *failure = why;
         return std::nullopt;
     };
-    auto refuse = [&](const std::string& fullPath, const char* what) {
+    std::string fullPath = fullPathForFilename(path);
+    if (fullPath.empty()) return fail(ReadFailure::Missing);
+    auto refuse = [&](const char* what) {
         log(filetexts::kNotAFile, fullPath.c_str(), what);
         return fail(ReadFailure::Refused);
     };
-    std::string fullPath = fullPathForFilename(path);
-    if (fullPath.empty()) return fail(ReadFailure::Missing);
     // Non-blocking, so that opening a FIFO does not wait for a writer; fstat then turns it away.
     FileDescriptor file(::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!file.valid()) {
         int error = errno;
+        if (error == ELOOP) return refuse(filetexts::kLinkLoop);
         struct stat link;
-        if (error == ELOOP) return refuse(fullPath, filetexts::kLinkLoop);
         if (error == ENOENT && ::lstat(fullPath.c_str(), &link) == 0) {
-            return refuse(fullPath, filetexts::kDanglingLink);
+            return refuse(filetexts::kDanglingLink);
         }
         return fail(error == ENOENT || error == ENOTDIR ? ReadFailure::Missing
                                                         : ReadFailure::Unreadable);
@@ -177,9 +177,9 @@ std::optional<std::string> FileUtils::readFile(const std::string& path, size_t m
     struct stat info;
     if (::fstat(file.get(), &info) != 0) return fail(ReadFailure::Unreadable);
     if (!S_ISREG(info.st_mode)) {
-        return refuse(fullPath, S_ISDIR(info.st_mode)    ? filetexts::kDirectory
-                                : S_ISFIFO(info.st_mode) ? filetexts::kFifo
-                                                         : filetexts::kSpecialFile);
+        return refuse(S_ISDIR(info.st_mode)    ? filetexts::kDirectory
+                      : S_ISFIFO(info.st_mode) ? filetexts::kFifo
+                                               : filetexts::kSpecialFile);
     }
     auto tooLarge = [&](unsigned long long size) {
         log(filetexts::kTooLarge, fullPath.c_str(), size, static_cast<unsigned long long>(maxSize));

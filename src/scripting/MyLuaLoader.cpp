@@ -55,15 +55,16 @@ void MyLua::loadLua(const char* name) {
     tern::FileUtils::ReadFailure failure{};
     std::optional<std::string> file = files->readFile(path, kMaxScriptBytes, &failure);
     if (!file && failure == tern::FileUtils::ReadFailure::Refused) return;
-    char* text = file ? file->data() : nullptr;
+    const char* text = "";
     size_t length = 0;
     if (file) {
-        int status = crypto::decryptScriptInPlace(reinterpret_cast<unsigned char*>(text),
+        int status = crypto::decryptScriptInPlace(reinterpret_cast<unsigned char*>(file->data()),
                                                   file->size(), &length);
         if (status != crypto::kAesOk) {
             tern::log(scriptingtext::kDamagedScript, path.c_str(), crypto::aesStatusText(status));
             return;
         }
+        text = file->data();
         // The text runs up to its first NUL.
         if (const void* nul = std::memchr(text, '\0', length)) {
             length = static_cast<size_t>(static_cast<const char*>(nul) - text);
@@ -74,7 +75,7 @@ void MyLua::loadLua(const char* name) {
     // they come from.
     std::string chunkName = std::string("@") + name;
     int top = lua_gettop(L);
-    if (luaL_loadbuffer(L, length ? text : "", length, chunkName.c_str()) != 0 ||
+    if (luaL_loadbuffer(L, text, length, chunkName.c_str()) != 0 ||
         lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
         std::fwrite(text, 1, length, stdout);
         std::fflush(stdout);
