@@ -1,9 +1,11 @@
 // Loading the game's encrypted scripts: MyLua::loadLua (read, decrypt, compile, run) against
 // compiling and running the same plaintext from memory with luaL_loadbuffer, so the difference is
-// what reading and decrypting add.
+// what the loader adds, and the loader's parts on their own.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +26,7 @@ namespace {
 
 constexpr int kFileCount = 64;
 constexpr size_t kFileSize = 16 * 1024;  // 64 files of 16 KB: 1 MB of scripts
+constexpr int kPairs = 301;
 
 struct Script {
     std::string name;                      // as the game loads it ("bench/module7.lua")
@@ -68,6 +71,23 @@ void writeScripts(const std::filesystem::path& root) {
     }
 }
 
+// One pass of the loader over every script.
+void loaderPass() {
+    for (const Script& script : scripts) MyLua::loadLua(script.name.c_str());
+}
+
+// One pass compiling and running every plaintext from memory.
+bool plaintextPass(lua_State* L) {
+    bool ok = true;
+    for (const Script& script : scripts) {
+        ok = ok &&
+             luaL_loadbuffer(L, script.plaintext.data(), script.plaintext.size(), "=bench") == 0 &&
+             lua_pcall(L, 0, LUA_MULTRET, 0) == 0;
+        lua_settop(L, 0);
+    }
+    return ok;
+}
+
 // Each pass starts from a collected heap, so no pass pays for the garbage of the one before.
 void collectGarbage(benchmark::State& state) {
     state.PauseTiming();
@@ -75,26 +95,11 @@ void collectGarbage(benchmark::State& state) {
     state.ResumeTiming();
 }
 
-void BM_LoadLuaEncrypted(benchmark::State& state) {
-    for (auto _ : state) {
-        collectGarbage(state);
-        for (const Script& script : scripts) MyLua::loadLua(script.name.c_str());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * totalBytes));
-}
-
 void BM_CompileAndRunPlaintext(benchmark::State& state) {
     lua_State* L = tern::LuaEngine::defaultEngine()->state();
     for (auto _ : state) {
         collectGarbage(state);
-        for (const Script& script : scripts) {
-            if (luaL_loadbuffer(L, script.plaintext.data(), script.plaintext.size(), "=bench") !=
-                    0 ||
-                lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
-                state.SkipWithError(lua_tostring(L, -1));
-            }
-            lua_settop(L, 0);
-        }
+        if (!plaintextPass(L)) state.SkipWithError("a plaintext failed");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * totalBytes));
 }
@@ -133,6 +138,49 @@ void BM_Decrypt(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * totalBytes));
 }
 
+template <typename Pass>
+double timedPass(lua_State* L, Pass pass) {
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    auto start = std::chrono::steady_clock::now();
+    pass();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The whole loader against compiling and running the plaintext, pass against pass: each iteration
+// is one loader pass and one plaintext pass (which goes first alternates), and the result is the
+// median of the pairs' ratios. Load from elsewhere on the machine moves both passes of a pair
+// alike, where medians taken separately would compare passes run seconds apart.
+void BM_LoaderOverPlaintextPairs(benchmark::State& state) {
+    lua_State* L = tern::LuaEngine::defaultEngine()->state();
+    std::vector<double> overheads;
+    bool loaderFirst = true;
+    for (auto _ : state) {
+        double loader = 0;
+        double plain = 0;
+        bool ok = true;
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn == 0) == loaderFirst) {
+                loader = timedPass(L, loaderPass);
+            } else {
+                plain = timedPass(L, [&] { ok = plaintextPass(L); });
+            }
+        }
+        if (!ok) state.SkipWithError("a plaintext failed");
+        state.SetIterationTime(loader + plain);
+        overheads.push_back(100 * (loader - plain) / plain);
+        loaderFirst = !loaderFirst;
+    }
+    std::sort(overheads.begin(), overheads.end());
+    auto at = [&](double share) {
+        return overheads[static_cast<size_t>(share * static_cast<double>(overheads.size() - 1))];
+    };
+    state.counters["median_%"] = at(0.5);
+    state.counters["q1_%"] = at(0.25);
+    state.counters["q3_%"] = at(0.75);
+    state.counters["min_%"] = overheads.front();
+    state.counters["max_%"] = overheads.back();
+}
+
 // The console report, then what reading and decrypting add to compiling and running.
 class ComparingReporter : public benchmark::ConsoleReporter {
   public:
@@ -140,35 +188,41 @@ class ComparingReporter : public benchmark::ConsoleReporter {
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
-                !run.error_occurred) {
+            if (run.error_occurred) continue;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 times_[run.run_name.function_name] = run.GetAdjustedRealTime();
             }
+            if (run.run_name.function_name == "BM_LoaderOverPlaintextPairs") pairs_ = run;
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        auto encrypted = times_.find("BM_LoadLuaEncrypted");
         auto plain = times_.find("BM_CompileAndRunPlaintext");
-        if (plain == times_.end() || plain->second <= 0) return;
-        auto share = [&](const char* name, const char* what) {
-            auto time = times_.find(name);
-            if (time == times_.end()) return;
-            std::printf("%s: %.1f %% of compile-and-run\n", what,
-                        100 * time->second / plain->second);
-        };
-        share("BM_Decrypt", "decrypting alone");
-        share("BM_ReadAndDecrypt", "reading and decrypting");
-        if (encrypted != times_.end()) {
-            std::printf("loadLua over compile-and-run: %+.1f %%\n",
-                        100 * (encrypted->second - plain->second) / plain->second);
+        if (plain != times_.end() && plain->second > 0) {
+            auto share = [&](const char* name, const char* what) {
+                auto time = times_.find(name);
+                if (time == times_.end()) return;
+                std::printf("%s: %.1f %% of compile-and-run\n", what,
+                            100 * time->second / plain->second);
+            };
+            share("BM_Decrypt", "decrypting alone");
+            share("BM_ReadAndDecrypt", "reading and decrypting");
+        }
+        if (!pairs_.counters.empty()) {
+            auto counter = [&](const char* name) { return pairs_.counters[name].value; };
+            std::printf(
+                "loadLua over compile-and-run, %lld pairs: median %+.1f %% (quartiles %+.1f %% to "
+                "%+.1f %%, range %+.1f %% to %+.1f %%)\n",
+                static_cast<long long>(pairs_.iterations), counter("median_%"), counter("q1_%"),
+                counter("q3_%"), counter("min_%"), counter("max_%"));
         }
     }
 
   private:
     std::map<std::string, double> times_;
+    Run pairs_;
 };
 
 }  // namespace
@@ -186,7 +240,6 @@ int main(int argc, char** argv) {
     // Medians of interleaved repetitions: the machine is shared, and a burst of load from elsewhere
     // then spreads over all of them instead of landing on one.
     const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
-        {"BM_LoadLuaEncrypted", BM_LoadLuaEncrypted},
         {"BM_CompileAndRunPlaintext", BM_CompileAndRunPlaintext},
         {"BM_ReadAndDecrypt", BM_ReadAndDecrypt},
         {"BM_Decrypt", BM_Decrypt},
@@ -197,6 +250,10 @@ int main(int argc, char** argv) {
             ->Repetitions(15)
             ->ReportAggregatesOnly(true);
     }
+    benchmark::RegisterBenchmark("BM_LoaderOverPlaintextPairs", BM_LoaderOverPlaintextPairs)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(kPairs);
     std::vector<char*> args(argv, argv + argc);
     char interleave[] = "--benchmark_enable_random_interleaving=true";
     args.insert(args.begin() + 1, interleave);

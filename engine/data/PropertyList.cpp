@@ -20,6 +20,9 @@ namespace {
 
 // Deep enough for any real list, shallow enough that the recursion cannot exhaust the stack.
 constexpr int kMaxDepth = 256;
+// Far above the largest list the game keeps (the file list of every resource); a larger file is
+// refused before it is read.
+constexpr size_t kMaxFileBytes = size_t{32} << 20;
 constexpr char kDoctype[] =
     "plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
     "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"";
@@ -254,7 +257,7 @@ template <typename Container>
 Container* readFile(const std::string& path, const char* wanted) {
     FileUtils* files = FileUtils::shared();
     std::string fullPath = files->fullPathForFilename(path);
-    std::optional<std::string> data = files->readFile(fullPath);
+    std::optional<std::string> data = files->readFile(fullPath, kMaxFileBytes);
     if (!data) {
         log(texts::data::kReadFailed, fullPath.c_str(), texts::data::kUnreadable);
         return nullptr;

@@ -150,26 +150,60 @@ std::string FileUtils::fullPathForFilename(const std::string& name) {
     return lookup.path;
 }
 
-std::optional<std::string> FileUtils::readFile(const std::string& path) {
-    std::string fullPath = fullPathForFilename(path);
-    if (fullPath.empty()) return std::nullopt;
-    FileDescriptor file(::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat info;
-    if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+std::optional<std::string> FileUtils::readFile(const std::string& path, size_t maxSize,
+                                               ReadFailure* failure) {
+    auto fail = [&](ReadFailure why) -> std::optional<std::string> {
+        if (failure) *failure = why;
         return std::nullopt;
+    };
+    std::string fullPath = fullPathForFilename(path);
+    if (fullPath.empty()) return fail(ReadFailure::Missing);
+    auto refuse = [&](const char* what) {
+        log(texts::files::kNotAFile, fullPath.c_str(), what);
+        return fail(ReadFailure::Refused);
+    };
+    // Non-blocking, so that opening a FIFO does not wait for a writer; fstat then turns it away.
+    FileDescriptor file(::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file.valid()) {
+        int error = errno;
+        if (error == ELOOP) return refuse(texts::files::kLinkLoop);
+        struct stat link;
+        if (error == ENOENT && ::lstat(fullPath.c_str(), &link) == 0) {
+            return refuse(texts::files::kDanglingLink);
+        }
+        return fail(error == ENOENT || error == ENOTDIR ? ReadFailure::Missing
+                                                        : ReadFailure::Unreadable);
     }
-    // Read straight into the result, asking for one byte more than the file's size: a short read
-    // that has brought the whole size is the end, so a file is normally read by one call.
+    struct stat info;
+    if (::fstat(file.get(), &info) != 0) return fail(ReadFailure::Unreadable);
+    if (!S_ISREG(info.st_mode)) {
+        return refuse(S_ISDIR(info.st_mode)    ? texts::files::kDirectory
+                      : S_ISFIFO(info.st_mode) ? texts::files::kFifo
+                                               : texts::files::kSpecialFile);
+    }
+    auto tooLarge = [&](unsigned long long size) {
+        log(texts::files::kTooLarge, fullPath.c_str(), size,
+            static_cast<unsigned long long>(maxSize));
+        return fail(ReadFailure::Refused);
+    };
     const size_t expected = static_cast<size_t>(info.st_size);
+    if (expected > maxSize) return tooLarge(expected);
+    // Read straight into the result, asking for one byte more than the file's size: a short read
+    // that has brought the whole size is the end, so a file is normally read by one call. A file
+    // that grows while it is read is read on, up to the limit.
     std::string contents;
     size_t filled = 0;
     contents.resize(expected + 1);
     for (;;) {
-        if (filled == contents.size()) contents.resize(contents.size() * 2);
+        if (filled == contents.size()) {
+            if (filled > maxSize) return tooLarge(filled);
+            // Room for one byte past the limit, which tells a file above it.
+            contents.resize(filled <= maxSize - filled ? 2 * filled : maxSize + 1);
+        }
         ssize_t count = ::read(file.get(), &contents[filled], contents.size() - filled);
         if (count < 0) {
             if (errno == EINTR) continue;
-            return std::nullopt;
+            return fail(ReadFailure::Unreadable);
         }
         if (count == 0) break;
         filled += static_cast<size_t>(count);

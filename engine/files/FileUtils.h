@@ -53,10 +53,22 @@ class FileUtils {
     std::string fullPathForFilename(const std::string& name);
     static bool isAbsolutePath(const std::string& path);
 
+    // Why readFile gave nothing.
+    enum class ReadFailure {
+        Missing,     // nothing at the path
+        Unreadable,  // no permission, or the read failed
+        Refused,     // not a regular file (a directory, FIFO, device, dangling link, link loop) or
+                     // larger than the caller's limit; logged
+    };
+    static constexpr size_t kNoSizeLimit = static_cast<size_t>(-1);
+
     // The whole file, byte for byte (text and binary mode read the same bytes here: no line-end
-    // translation); nullopt when it is missing, not a regular file or unreadable. Relative names
-    // are resources and go through fullPathForFilename.
-    std::optional<std::string> readFile(const std::string& path);
+    // translation); nullopt when it is missing, unreadable or refused, with the reason in
+    // `failure` when given. Nothing but a regular file is read, and opening never waits (a FIFO
+    // without a writer is refused at once). A file of more than `maxSize` bytes is refused before
+    // anything is read. Relative names are resources and go through fullPathForFilename.
+    std::optional<std::string> readFile(const std::string& path, size_t maxSize = kNoSizeLimit,
+                                        ReadFailure* failure = nullptr);
     // Relative names go through fullPathForFilename, as for readFile.
     bool fileExists(const std::string& path);
     // The path as the operating system sees it (relative to the current directory).

@@ -21,6 +21,8 @@ namespace tern {
 namespace {
 
 constexpr int kMaxNestedFiles = 16;
+// Far above any layout a designer makes; a larger file is refused before it is read.
+constexpr size_t kMaxLayoutBytes = size_t{32} << 20;
 
 using namespace texts::layout;
 
@@ -56,7 +58,9 @@ class LayoutBuild : public PropertyContext {
 
     Retained<Node> readFile() {
         std::optional<std::string> text;
-        if (!report_.file().empty()) text = FileUtils::shared()->readFile(report_.file());
+        if (!report_.file().empty()) {
+            text = FileUtils::shared()->readFile(report_.file(), kMaxLayoutBytes);
+        }
         if (!text) {
             report_.cannotRead();
             return {};

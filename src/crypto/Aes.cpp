@@ -1,20 +1,13 @@
 #include "crypto/Aes.h"
 
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
 namespace crypto {
 
 namespace {
-
-struct CipherContextFree {
-    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
-};
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 
 // The key characters up to the first NUL, at most 32, then zero bytes; wiped when it goes.
 class KeyBlock {
@@ -34,23 +27,28 @@ class KeyBlock {
     unsigned char bytes_[kAesKeySize] = {};
 };
 
-// Runs AES-256-ECB over `length` bytes (a multiple of 16) of `data` in place. Freeing the context
-// wipes the expanded key.
-bool cryptInPlace(AesDirection direction, unsigned char* data, size_t length, const KeyBlock& key) {
-    CipherContext context(EVP_CIPHER_CTX_new());
-    if (!context) return false;
+}  // namespace
+
+AesCipher::AesCipher(AesDirection direction, const char* key, size_t keyLength)
+    : context_(EVP_CIPHER_CTX_new()) {
+    KeyBlock keyBlock(key, keyLength);
     int encrypt = direction == AesDirection::Encrypt ? 1 : 0;
-    if (EVP_CipherInit_ex(context.get(), EVP_aes_256_ecb(), nullptr, key.bytes(), nullptr,
-                          encrypt) != 1) {
-        return false;
+    if (context_ && (EVP_CipherInit_ex(context_.get(), EVP_aes_256_ecb(), nullptr, keyBlock.bytes(),
+                                       nullptr, encrypt) != 1 ||
+                     EVP_CIPHER_CTX_set_padding(context_.get(), 0) != 1)) {
+        context_.reset();
     }
-    EVP_CIPHER_CTX_set_padding(context.get(), 0);
+}
+
+// Without padding and on whole blocks the context keeps nothing from one call to the next.
+bool AesCipher::cryptInPlace(unsigned char* data, size_t length) {
+    if (!context_) return false;
     // EVP takes int lengths; go block-aligned chunks at a time for very large inputs.
     constexpr size_t kChunk = size_t{1} << 30;
     for (size_t offset = 0; offset < length; offset += kChunk) {
         size_t part = std::min(kChunk, length - offset);
         int written = 0;
-        if (EVP_CipherUpdate(context.get(), data + offset, &written, data + offset,
+        if (EVP_CipherUpdate(context_.get(), data + offset, &written, data + offset,
                              static_cast<int>(part)) != 1 ||
             static_cast<size_t>(written) != part) {
             return false;
@@ -59,34 +57,47 @@ bool cryptInPlace(AesDirection direction, unsigned char* data, size_t length, co
     return true;
 }
 
-int decrypt(const unsigned char* input, size_t inputLength, unsigned char* output,
-            size_t outputLength, const KeyBlock& key, size_t* resultLength) {
-    if (inputLength == 0 || inputLength % kAesBlockSize != 0) return kAesBadLength;
-    if (outputLength < inputLength) return kAesRefused;
-    std::memmove(output, input, inputLength);
-    if (!cryptInPlace(AesDirection::Decrypt, output, inputLength, key)) return kAesCipherFailed;
-    size_t padding = output[inputLength - 1];
-    if (padding == 0 || padding > kAesBlockSize) {
+int AesCipher::decryptInPlace(unsigned char* data, size_t length, size_t* plaintextLength) {
+    if (length == 0 || length % kAesBlockSize != 0) return kAesBadLength;
+    if (!cryptInPlace(data, length)) return kAesCipherFailed;
+    const unsigned char padding = data[length - 1];
+    bool padded = padding != 0 && padding <= kAesBlockSize;
+    for (size_t i = 2; padded && i <= padding; ++i) padded = data[length - i] == padding;
+    if (!padded) {
         // Nothing of a damaged file is left behind as text.
-        std::memset(output, 0, inputLength);
+        std::memset(data, 0, length);
         return kAesBadPadding;
     }
-    size_t plaintextLength = inputLength - padding;
-    output[plaintextLength] = '\0';
-    if (resultLength) *resultLength = plaintextLength;
+    size_t textLength = length - padding;
+    data[textLength] = '\0';
+    if (plaintextLength) *plaintextLength = textLength;
     return kAesOk;
 }
 
+int AesCipher::encryptInPlace(unsigned char* data, size_t length) {
+    return cryptInPlace(data, length) ? kAesOk : kAesCipherFailed;
+}
+
+namespace {
+
+int decrypt(const unsigned char* input, size_t inputLength, unsigned char* output,
+            size_t outputLength, AesCipher& cipher, size_t* resultLength) {
+    if (inputLength == 0 || inputLength % kAesBlockSize != 0) return kAesBadLength;
+    if (outputLength < inputLength) return kAesRefused;
+    std::memmove(output, input, inputLength);
+    return cipher.decryptInPlace(output, inputLength, resultLength);
+}
+
 int encrypt(const unsigned char* input, size_t inputLength, unsigned char* output,
-            size_t outputLength, const KeyBlock& key, size_t* resultLength) {
+            size_t outputLength, AesCipher& cipher, size_t* resultLength) {
     size_t cipherLength = aesBufferSize(AesDirection::Encrypt, inputLength);
     if (outputLength < cipherLength) return kAesRefused;
     size_t padding = cipherLength - inputLength;
     std::memmove(output, input, inputLength);
     std::memset(output + inputLength, static_cast<int>(padding), padding);
-    if (!cryptInPlace(AesDirection::Encrypt, output, cipherLength, key)) return kAesCipherFailed;
-    if (resultLength) *resultLength = cipherLength;
-    return kAesOk;
+    int status = cipher.encryptInPlace(output, cipherLength);
+    if (status == kAesOk && resultLength) *resultLength = cipherLength;
+    return status;
 }
 
 }  // namespace
@@ -100,11 +111,11 @@ int aes(AesDirection direction, const unsigned char* input, size_t inputLength,
         unsigned char* output, size_t outputLength, const char* key, size_t keyLength,
         size_t* resultLength) {
     if (!input || !output || !key || keyLength == 0) return kAesRefused;
-    KeyBlock keyBlock(key, keyLength);
+    AesCipher cipher(direction, key, keyLength);
     if (direction == AesDirection::Decrypt) {
-        return decrypt(input, inputLength, output, outputLength, keyBlock, resultLength);
+        return decrypt(input, inputLength, output, outputLength, cipher, resultLength);
     }
-    return encrypt(input, inputLength, output, outputLength, keyBlock, resultLength);
+    return encrypt(input, inputLength, output, outputLength, cipher, resultLength);
 }
 
 const char* aesStatusText(int status) {

@@ -39,14 +39,24 @@ std::vector<unsigned char> encryptScript(std::string_view plaintext, std::string
     return file;
 }
 
+int decryptScriptInPlace(unsigned char* data, size_t size, size_t* plaintextLength,
+                         std::string_view key) {
+    if (key.empty()) return kAesRefused;
+    if (key != std::string_view(kScriptKey, kScriptKeyLength)) {
+        AesCipher cipher(AesDirection::Decrypt, key.data(), key.size());
+        return cipher.decryptInPlace(data, size, plaintextLength);
+    }
+    thread_local AesCipher scriptCipher(AesDirection::Decrypt, kScriptKey, kScriptKeyLength);
+    return scriptCipher.decryptInPlace(data, size, plaintextLength);
+}
+
 int decryptScript(const unsigned char* data, size_t size, std::string* plaintext,
                   std::string_view key) {
-    plaintext->clear();
-    std::vector<unsigned char> buffer(aesBufferSize(AesDirection::Decrypt, size) + 1);
+    plaintext->assign(reinterpret_cast<const char*>(data), size);
     size_t length = 0;
-    int status = aes(AesDirection::Decrypt, data, size, buffer.data(), buffer.size() - 1,
-                     key.data(), key.size(), &length);
-    if (status == kAesOk) plaintext->assign(reinterpret_cast<const char*>(buffer.data()), length);
+    int status = decryptScriptInPlace(reinterpret_cast<unsigned char*>(plaintext->data()), size,
+                                      &length, key);
+    plaintext->resize(status == kAesOk ? length : 0);
     return status;
 }
 

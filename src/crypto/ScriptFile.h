@@ -20,6 +20,13 @@ std::string plainScriptName(std::string_view fileName);
 std::vector<unsigned char> encryptScript(std::string_view plaintext,
                                          std::string_view key = kScriptKey);
 
+// Decrypts file content in place: on success the plaintext (NUL bytes included) starts at `data`,
+// a NUL follows it and `plaintextLength` receives its length; a damaged file is wiped. Returns an
+// AesStatus. The loader and the script tool both go through here; the script key's cipher is set up
+// once per thread.
+int decryptScriptInPlace(unsigned char* data, size_t size, size_t* plaintextLength,
+                         std::string_view key = kScriptKey);
+
 // Decrypts file content into `plaintext` (every byte of it, NUL bytes included). Returns an
 // AesStatus; on failure `plaintext` is left empty.
 int decryptScript(const unsigned char* data, size_t size, std::string* plaintext,

@@ -3,12 +3,11 @@
 #include <cstdio>
 #include <cstring>
 #include <lua.hpp>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "crypto/Aes.h"
 #include "crypto/ScriptFile.h"
-#include "crypto/ScriptKey.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/files/FileUtils.h"
@@ -21,36 +20,69 @@
 
 std::map<std::string, int> MyLua::stdmap;
 
+namespace {
+
+// Far above what the game's scripts nest, far below what exhausts a thread's stack: each level is
+// a protected call and a compile on the native stack.
+constexpr int kMaxLoadNesting = 100;
+// Far above the largest script the game ships; a larger file is refused before it is read.
+constexpr size_t kMaxScriptBytes = size_t{128} << 20;
+
+int loadNesting = 0;
+
+class NestedLoad {
+  public:
+    NestedLoad() { ++loadNesting; }
+    ~NestedLoad() { --loadNesting; }
+    NestedLoad(const NestedLoad&) = delete;
+    NestedLoad& operator=(const NestedLoad&) = delete;
+};
+
+}  // namespace
+
 void MyLua::loadLua(const char* name) {
     if (!name) return;  // scripts can pass nil: the string check lets it through
     lua_State* L = tern::LuaEngine::defaultEngine()->state();
-    std::string path =
-        tern::FileUtils::shared()->fullPathForFilename(crypto::encryptedScriptName(name));
-    std::optional<std::string> file = tern::FileUtils::shared()->readFile(path);
-    const unsigned char* data =
-        file ? reinterpret_cast<const unsigned char*>(file->data()) : nullptr;
-    size_t size = file ? file->size() : 0;
-
-    std::vector<unsigned char> text(crypto::aesBufferSize(crypto::AesDirection::Decrypt, size) + 1);
-    text.back() = '\0';
-    int status = crypto::aes(crypto::AesDirection::Decrypt, data, size, text.data(), size,
-                             crypto::kScriptKey, crypto::kScriptKeyLength);
-    // A missing file (no data at all) runs as an empty script; a damaged one does not run.
-    if (status != crypto::kAesOk && status != crypto::kAesRefused) {
-        tern::log(texts::scripting::kDamagedScript, path.c_str(), crypto::aesStatusText(status));
+    tern::FileUtils* files = tern::FileUtils::shared();
+    std::string path = files->fullPathForFilename(crypto::encryptedScriptName(name));
+    if (loadNesting >= kMaxLoadNesting) {
+        tern::log(texts::scripting::kLoadsTooDeep, path.c_str(), kMaxLoadNesting);
         return;
     }
+    NestedLoad nested;
 
-    // The text runs up to its first NUL. Its chunk is named after the script, so that errors raised
-    // later in its functions say where they come from.
-    const char* source = reinterpret_cast<const char*>(text.data());
+    // A missing or unreadable file runs as an empty script; a refused or damaged one does not run.
+    tern::FileUtils::ReadFailure failure{};
+    std::optional<std::string> file = files->readFile(path, kMaxScriptBytes, &failure);
+    if (!file && failure == tern::FileUtils::ReadFailure::Refused) return;
+    const char* text = "";
+    size_t length = 0;
+    if (file) {
+        int status = crypto::decryptScriptInPlace(reinterpret_cast<unsigned char*>(file->data()),
+                                                  file->size(), &length);
+        if (status != crypto::kAesOk) {
+            tern::log(texts::scripting::kDamagedScript, path.c_str(),
+                      crypto::aesStatusText(status));
+            return;
+        }
+        text = file->data();
+        // The text runs up to its first NUL.
+        if (const void* nul = std::memchr(text, '\0', length)) {
+            length = static_cast<size_t>(static_cast<const char*>(nul) - text);
+        }
+    }
+
+    // The chunk is named after the script, so that errors raised later in its functions say where
+    // they come from.
     std::string chunkName = std::string("@") + name;
     int top = lua_gettop(L);
-    if (luaL_loadbuffer(L, source, std::strlen(source), chunkName.c_str()) != 0 ||
+    if (luaL_loadbuffer(L, text, length, chunkName.c_str()) != 0 ||
         lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
-        std::fputs(source, stdout);
+        std::fwrite(text, 1, length, stdout);
         std::fflush(stdout);
         tern::log("%s", texts::scripting::kDostringError);
+        const char* error = lua_tostring(L, -1);
+        tern::log(texts::scripting::kScriptError, error ? error : luaL_typename(L, -1));
     }
     lua_settop(L, top);
 }

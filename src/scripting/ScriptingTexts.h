@@ -14,6 +14,10 @@ inline constexpr char kPanic[] = "Lua panicked and quit: %s\n";
 inline constexpr char kDostringError[] = "--------------------------dostring error";
 inline constexpr char kDamagedScript[] =
     "MyLua::loadLua------------------%s is damaged and not run: %s";
+inline constexpr char kScriptError[] = "MyLua::loadLua------------------%s";
+inline constexpr char kLoadsTooDeep[] =
+    "MyLua::loadLua------------------%s is not run: scripts are loaded more than %d deep (one "
+    "loading itself?)";
 inline constexpr char kKeyFileMissing[] = "---------------readerStringFromFile not existed %s";
 
 }  // namespace texts::scripting

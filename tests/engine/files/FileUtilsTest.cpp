@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 
 #include "engine/files/FileUtils.h"
 #include "support/CapturedLog.h"
+#include "support/OddFiles.h"
 #include "support/ScratchDirectory.h"
 
 namespace tern {
@@ -170,6 +172,52 @@ TEST_F(FileUtilsTest, ReadsWholeFilesByteForByte) {
     EXPECT_EQ(files->readFile("data/missing.bin"), std::nullopt);
     EXPECT_EQ(files->readFile(packaged.path("data")), std::nullopt) << "a directory";
     EXPECT_EQ(files->readFile(""), std::nullopt);
+}
+
+TEST_F(FileUtilsTest, ReadRefusesWhatIsNotARegularFileAtOnceAndSaysSo) {
+    for (const testing_support::OddFile& odd : testing_support::oddFiles()) {
+        std::string path = packaged.path("odd");
+        std::filesystem::remove_all(path);
+        std::filesystem::remove(path + ".other");
+        odd.make(path);
+        CapturedLog log;
+        std::optional<std::string> contents = std::string("not read");
+        FileUtils::ReadFailure failure = FileUtils::ReadFailure::Missing;
+        // The limit matters to the large file only, which must not be read to find it too large.
+        bool finished = testing_support::finishesWithin(
+            std::chrono::seconds(10),
+            [&] { contents = files->readFile("odd", size_t{1} << 30, &failure); }, path);
+        EXPECT_TRUE(finished) << odd.what << ": the read waited";
+        EXPECT_EQ(contents, std::nullopt) << odd.what;
+        EXPECT_EQ(failure, FileUtils::ReadFailure::Refused) << odd.what;
+        ASSERT_EQ(log.lines().size(), 1u) << odd.what;
+        EXPECT_NE(log.lines()[0].find(path), std::string::npos) << log.lines()[0];
+    }
+}
+
+TEST_F(FileUtilsTest, ReadTakesAFileUpToItsLimitAndRefusesOneByteMore) {
+    std::string path = packaged.write("limit.bin", std::string(16, 'x'));
+    CapturedLog log;
+    FileUtils::ReadFailure failure = FileUtils::ReadFailure::Missing;
+    EXPECT_EQ(files->readFile(path, 16), std::string(16, 'x'));
+    EXPECT_EQ(files->readFile(path, 15, &failure), std::nullopt);
+    EXPECT_EQ(failure, FileUtils::ReadFailure::Refused);
+    EXPECT_EQ(files->readFile(path, 0), std::nullopt);
+    EXPECT_EQ(files->readFile(packaged.write("empty.bin", ""), 0), std::string());
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[0], "FileUtils: " + path +
+                                  " has 16 bytes, more than the 15 allowed for it; it is not read");
+}
+
+TEST_F(FileUtilsTest, AMissingFileIsRefusedSilently) {
+    CapturedLog log;
+    FileUtils::ReadFailure failure = FileUtils::ReadFailure::Refused;
+    EXPECT_EQ(files->readFile("data/missing.bin", 100, &failure), std::nullopt);
+    EXPECT_EQ(failure, FileUtils::ReadFailure::Missing);
+    packaged.write("file", "x");
+    EXPECT_EQ(files->readFile(packaged.path("file/below"), 100, &failure), std::nullopt);
+    EXPECT_EQ(failure, FileUtils::ReadFailure::Missing) << "a file where a directory should be";
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(FileUtilsTest, ReadFollowsTheRedirection) {

@@ -63,4 +63,18 @@ TEST_F(LauncherLuaFile, AFileThatFailsEndsTheRunWithStatus1) {
     }
 }
 
+// Scripts loading themselves ended the launcher with SIGSEGV at about a thousand levels; now the
+// load past the nesting limit is refused and the run goes on.
+TEST_F(LauncherLuaFile, AScriptThatLoadsItselfEndsInALogLineNotACrash) {
+    writeScript("self.lcp", "depth = (depth or 0) + 1\nMyLua:loadLua('self.lua')\n");
+    const std::string check = scratch_.write(
+        "check.lua",
+        "MyLua:loadLua('self.lua')\ntern.Director:shared():exit(depth > 1 and 5 or 3)\n");
+    ChildProcess launcher = launch(check);
+    ASSERT_EQ(launcher.wait(kRunLimit), 5) << launcher.output() << launcher.errors();
+    EXPECT_NE(launcher.errors().find("self.lcp is not run: scripts are loaded more than"),
+              std::string::npos)
+        << launcher.errors();
+}
+
 }  // namespace

@@ -123,11 +123,14 @@ TEST(Aes, RefusesMissingInputEmptyKeyAndSmallBuffersWithoutTouchingTheOutput) {
     EXPECT_EQ(out, Bytes(32, 0xEE));
 }
 
-// A block whose decrypted last byte is `lastByte`.
-Bytes blockEndingWith(unsigned char lastByte) {
-    Bytes plain(16, 'a');
-    plain[15] = lastByte;
+// A block that decrypts to 'a's and then `tail`.
+Bytes blockEndingWith(const Bytes& tail) {
+    Bytes plain(16 - tail.size(), 'a');
+    plain.insert(plain.end(), tail.begin(), tail.end());
     return referenceCrypt(true, plain, kKey);
+}
+Bytes blockEndingWith(unsigned char lastByte) {
+    return blockEndingWith(Bytes{lastByte});
 }
 
 TEST(Aes, DamagedInputIsRefusedInsideItsBuffers) {
@@ -149,6 +152,23 @@ TEST(Aes, DamagedInputIsRefusedInsideItsBuffers) {
         {"last byte 0", blockEndingWith(0), kAesBadPadding},
         {"last byte 17", blockEndingWith(17), kAesBadPadding},
         {"last byte 255", blockEndingWith(255), kAesBadPadding},
+        {"2, then a 5 where a 2 belongs", blockEndingWith(Bytes{5, 2}), kAesBadPadding},
+        {"five 5s, the first a 4", blockEndingWith(Bytes{4, 5, 5, 5, 5}), kAesBadPadding},
+        {"sixteen 16s, the first a 15",
+         [] {
+             Bytes tail(16, 16);
+             tail[0] = 15;
+             return blockEndingWith(tail);
+         }(),
+         kAesBadPadding},
+        {"a good block, then one whose 3 padding bytes differ",
+         [&] {
+             Bytes b = encrypt(text("0123456789abcdef"));
+             Bytes last = blockEndingWith(Bytes{3, 1, 3});
+             std::copy(last.begin(), last.end(), b.begin() + 16);
+             return b;
+         }(),
+         kAesBadPadding},
     };
     for (const Case& c : cases) {
         // Exactly sized copies, so the sanitizer build sees any read or write past them.
@@ -161,6 +181,32 @@ TEST(Aes, DamagedInputIsRefusedInsideItsBuffers) {
                   c.status)
             << c.what;
         EXPECT_EQ(output[c.file.size()], 0) << c.what;
+    }
+}
+
+// OpenSSL's own padding (PKCS#7, as "openssl enc -aes-256-ecb" writes) is the file format's.
+TEST(Aes, DecryptsWhatOpenSslPadsItself) {
+    unsigned char keyBlock[32] = {};
+    std::memcpy(keyBlock, kKey, 10);
+    for (size_t length = 0; length <= 33; ++length) {
+        Bytes plain(length, 'p');
+        EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+        ASSERT_EQ(EVP_EncryptInit_ex(context, EVP_aes_256_ecb(), nullptr, keyBlock, nullptr), 1);
+        Bytes file(length + 16);
+        int written = 0;
+        int last = 0;
+        EVP_EncryptUpdate(context, file.data(), &written, plain.data(), static_cast<int>(length));
+        EVP_EncryptFinal_ex(context, file.data() + written, &last);
+        EVP_CIPHER_CTX_free(context);
+        file.resize(static_cast<size_t>(written + last));
+
+        Bytes out(file.size());
+        size_t plainLength = 0;
+        ASSERT_EQ(aes(AesDirection::Decrypt, file.data(), file.size(), out.data(), out.size(), kKey,
+                      10, &plainLength),
+                  kAesOk)
+            << length;
+        EXPECT_EQ(Bytes(out.begin(), out.begin() + plainLength), plain) << length;
     }
 }
 

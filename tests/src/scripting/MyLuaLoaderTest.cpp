@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <lua.hpp>
 #include <string>
@@ -20,6 +21,7 @@
 #include "support/CapturedLog.h"
 #include "support/EngineSetup.h"
 #include "support/LuaTestSupport.h"
+#include "support/OddFiles.h"
 #include "support/ScratchDirectory.h"
 
 namespace {
@@ -96,9 +98,84 @@ TEST_F(ScriptLoading, AnErrorPrintsTheTextAndALogLineAndTheCallerGoesOn) {
     std::string printed = ::testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(printed, compileError + runError);
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{kDostringError, kDostringError}));
+    // Each failure: the fixed line, then the script's error with its file and line.
+    ASSERT_EQ(log.lines().size(), 4u);
+    EXPECT_EQ(log.lines()[0], kDostringError);
+    EXPECT_EQ(log.lines()[1].rfind("MyLua::loadLua------------------bad.lua:1: ", 0), 0u)
+        << log.lines()[1];
+    EXPECT_EQ(log.lines()[2], kDostringError);
+    EXPECT_EQ(log.lines()[3].rfind("MyLua::loadLua------------------fails.lua:2: ", 0), 0u)
+        << log.lines()[3];
+    EXPECT_NE(log.lines()[3].find("undefinedFunction"), std::string::npos) << log.lines()[3];
     EXPECT_EQ(global("ranUntil"), 1);
     EXPECT_EQ(global("callerWentOn"), 1);
+}
+
+TEST_F(ScriptLoading, AnErrorThatIsNoStringIsNamedByItsType) {
+    writeScript("table.lcp", "error({})\n");
+    CapturedLog log;
+    ::testing::internal::CaptureStdout();
+    MyLua::loadLua("table.lua");
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{kDostringError, "MyLua::loadLua------------------table"}));
+}
+
+// The deepest that scripts load scripts (docs/input-limits.md).
+constexpr int kLoadNestingLimit = 100;
+
+TEST_F(ScriptLoading, ScriptsThatLoadThemselvesStopAtTheNestingLimitAndTheCallersGoOn) {
+    struct Case {
+        const char* shape;
+        std::vector<std::pair<std::string, std::string>> files;  // name, text
+        const char* first;
+        const char* refused;  // the file whose load is not run
+    } cases[] = {
+        {"itself",
+         {{"self.lcp", "runs = runs + 1\nMyLua:loadLua('self.lua')\nafter = after + 1\n"}},
+         "self.lua",
+         "self.lcp"},
+        {"a cycle of two",
+         {{"ping.lcp", "runs = runs + 1\nMyLua:loadLua('pong.lua')\nafter = after + 1\n"},
+          {"pong.lcp", "runs = runs + 1\nMyLua:loadLua('ping.lua')\nafter = after + 1\n"}},
+         "ping.lua",
+         "ping.lcp"},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [name, text] : c.files) writeScript(name, text);
+        // Twice: a refused load leaves no nesting behind.
+        for (int pass = 0; pass < 2; ++pass) {
+            run("runs = 0 after = 0");
+            CapturedLog log;
+            int top = lua_gettop(L);
+            MyLua::loadLua(c.first);
+            EXPECT_EQ(global("runs"), kLoadNestingLimit) << c.shape;
+            EXPECT_EQ(global("after"), kLoadNestingLimit) << c.shape;
+            EXPECT_EQ(lua_gettop(L), top) << c.shape;
+            ASSERT_EQ(log.lines().size(), 1u) << c.shape;
+            EXPECT_NE(log.lines()[0].find(resources_.path(c.refused)), std::string::npos)
+                << log.lines()[0];
+        }
+    }
+}
+
+TEST_F(ScriptLoading, NamesHoldingNoPlainFileAreRefusedAtOnceWithALogLine) {
+    for (const testing_support::OddFile& odd : testing_support::oddFiles()) {
+        std::string path = resources_.path("odd.lcp");
+        std::filesystem::remove_all(path);
+        std::filesystem::remove(path + ".other");
+        odd.make(path);
+        CapturedLog log;
+        ::testing::internal::CaptureStdout();
+        int top = lua_gettop(L);
+        EXPECT_TRUE(testing_support::finishesWithin(
+            std::chrono::seconds(10), [] { MyLua::loadLua("odd.lua"); }, path))
+            << odd.what << ": the load waited";
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << odd.what;
+        EXPECT_EQ(lua_gettop(L), top) << odd.what;
+        ASSERT_EQ(log.lines().size(), 1u) << odd.what;
+        EXPECT_EQ(log.lines()[0].rfind("FileUtils: " + path, 0), 0u) << log.lines()[0];
+    }
 }
 
 TEST_F(ScriptLoading, ErrorsRaisedLaterNameTheScript) {
@@ -126,13 +203,15 @@ TEST_F(ScriptLoading, APlaintextRunsUpToItsFirstNul) {
     EXPECT_EQ(global("afterNul"), -1);
 }
 
-// A one-block file that decrypts to 15 bytes of script and then the byte `last`. Blocks are
+// A one-block file that decrypts to script text and then `tail`, 16 bytes in all. Blocks are
 // encrypted one by one, so the first block of a longer file is that block alone.
-std::string blockEndingWith(unsigned char last) {
-    std::string block = "damaged = 1 -- ";
-    block.push_back(static_cast<char>(last));
+std::string blockEndingWith(const std::string& tail) {
+    std::string block = std::string("damaged = 1 -- ").substr(0, 16 - tail.size()) + tail;
     std::vector<unsigned char> file = crypto::encryptScript(block);
     return std::string(file.begin(), file.begin() + 16);
+}
+std::string blockEndingWith(unsigned char last) {
+    return blockEndingWith(std::string(1, static_cast<char>(last)));
 }
 
 // The smallest PNG that the texture cache accepts: its signature and a 1 x 1 header.
@@ -151,6 +230,10 @@ TEST_F(ScriptLoading, DamagedFilesAreNotRunAndNameTheirFile) {
         {"last0", blockEndingWith(0)},
         {"last17", blockEndingWith(17)},
         {"last255", blockEndingWith(255)},
+        // Every padding byte must hold the padding's length, not only the last.
+        {"pad2", blockEndingWith("\x05\x02")},
+        {"pad5", blockEndingWith("\x04\x05\x05\x05\x05")},
+        {"pad16", blockEndingWith(std::string("\x0f") + std::string(15, '\x10'))},
     };
     for (const Case& c : cases) {
         resources_.write(std::string(c.what) + ".lcp", c.content);

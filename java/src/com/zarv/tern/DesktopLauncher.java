@@ -10,9 +10,10 @@ import java.util.concurrent.locks.LockSupport;
 
 /**
  * Hosts the native library on a desktop the way the phone's activity and renderer do: creates
- * the activity stand-in, loads the library, starts the engine on a surface of the given size and
- * renders 60 frames a second until the time limit, the engine's exit request or SIGINT/SIGTERM,
- * replaying the timed input events of a script on the way.
+ * the activity stand-in, loads the library, then on a render thread of its own starts the engine
+ * on a surface of the given size and renders 60 frames a second until the time limit, the
+ * engine's exit request or SIGINT/SIGTERM, replaying the timed input events of a script on the
+ * way.
  *
  * <p>Exit status: 0 after a time limit, the status the engine asked for after an exit request, 1
  * when the library cannot be loaded, the engine fails or the Lua file of --run-lua fails, 2 for a
@@ -22,6 +23,9 @@ public final class DesktopLauncher {
     private static final long FRAME_NANOS = 1_000_000_000L / 60;
     // How long the shutdown of a signal waits for the frame in progress to finish.
     private static final long SHUTDOWN_WAIT_SECONDS = 5;
+    // The stack of the thread that renders and runs the scripts: the script engine's calls and
+    // scripts loading scripts nest on it, far deeper than the JVM's default of 1 MB allows for.
+    private static final long RENDER_STACK_BYTES = 16L << 20;
 
     private static volatile boolean stopRequested;
     private static final CountDownLatch loopFinished = new CountDownLatch(1);
@@ -61,18 +65,30 @@ public final class DesktopLauncher {
         }
 
         Runtime.getRuntime().addShutdownHook(new Thread(DesktopLauncher::stopForShutdown));
-        int status;
+        // Anything the render thread does not get to set (it died of an exception) is a failure.
+        int[] status = {1};
+        Thread render = new Thread(null, () -> status[0] = renderUntilDone(options, script),
+                "render", RENDER_STACK_BYTES);
+        render.start();
         try {
-            status = run(options, script);
+            render.join();
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+        }
+        if (stopRequested) return;  // the signal's shutdown is under way and sets the status
+        System.exit(status[0]);
+    }
+
+    private static int renderUntilDone(LaunchOptions options, InputScript script) {
+        try {
+            return run(options, script);
         } catch (UnsatisfiedLinkError e) {
             System.err.println("launcher: the native library lacks an entry point: "
                     + e.getMessage());
-            status = 1;
+            return 1;
         } finally {
             loopFinished.countDown();
         }
-        if (stopRequested) return;  // the signal's shutdown is under way and sets the status
-        System.exit(status);
     }
 
     private static void loadLibrary(String path) {
