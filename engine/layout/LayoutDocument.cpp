@@ -21,7 +21,7 @@ constexpr int kMaxDepth = 128;
 // recurses, so a hostile file could otherwise exhaust the stack. Nodes take two levels each, so
 // the node limit is met first; no property takes a value nested this deep, so what is left of a
 // dropped value is reported as of the wrong type.
-constexpr int kMaxJsonDepth = 2 * kMaxDepth + 64;
+constexpr size_t kMaxJsonDepth = 2 * kMaxDepth + 64;
 
 struct EventName {
     const char* name;
@@ -276,10 +276,8 @@ class NodeParser {
             const std::string& name = sequenceItem.key();
             auto sequence = std::find_if(sequences_.begin(), sequences_.end(),
                                          [&](const SequenceSpec& s) { return s.name == name; });
-            if (sequence == sequences_.end())
-                return format(kUnknownSequence, name.c_str());
-            if (!sequenceItem.value().is_object())
-                return format(kBadTracks, name.c_str());
+            if (sequence == sequences_.end()) return format(kUnknownSequence, name.c_str());
+            if (!sequenceItem.value().is_object()) return format(kBadTracks, name.c_str());
             for (const auto& trackItem : sequenceItem.value().items()) {
                 std::string fault =
                     readTrack(description, *sequence, trackItem.key(), trackItem.value());
@@ -293,12 +291,10 @@ class NodeParser {
                           const std::string& name, const LayoutJson& value) {
         auto animated = std::find_if(std::begin(kAnimatedNames), std::end(kAnimatedNames),
                                      [&](const AnimatedName& a) { return name == a.name; });
-        if (animated == std::end(kAnimatedNames))
-            return format(kUnknownAnimated, name.c_str());
+        if (animated == std::end(kAnimatedNames)) return format(kUnknownAnimated, name.c_str());
         const char* property = animated->name;
         const char* in = sequence.name.c_str();
-        if (!value.is_array() || value.empty())
-            return format(kBadKeyframes, property, in);
+        if (!value.is_array() || value.empty()) return format(kBadKeyframes, property, in);
 
         AnimationTrack track;
         track.sequence = sequence.name;
@@ -311,20 +307,17 @@ class NodeParser {
             float earliest = track.keyframes.empty() ? 0 : track.keyframes.back().time;
             if (!convertLayoutValue(element[0], PropertyType::Number, time) ||
                 std::get<float>(time) < earliest || std::get<float>(time) > sequence.duration)
-                return format(kKeyframeTime, property, in,
-                                        static_cast<double>(sequence.duration));
+                return format(kKeyframeTime, property, in, static_cast<double>(sequence.duration));
             keyframe.time = std::get<float>(time);
             if (!convertLayoutValue(element[1], animated->type, keyframe.value))
-                return format(kKeyframeValue, property, in,
-                                        expectationFor(animated->type).c_str());
+                return format(kKeyframeValue, property, in, expectationFor(animated->type).c_str());
             if (element.size() == 3) {
                 const LayoutJson& word = element[2];
                 auto easing = std::find_if(
                     std::begin(kEasingNames), std::end(kEasingNames), [&](const EasingName& e) {
                         return word.is_string() && word.get<std::string>() == e.name;
                     });
-                if (easing == std::end(kEasingNames))
-                    return format(kKeyframeEasing, property, in);
+                if (easing == std::end(kEasingNames)) return format(kKeyframeEasing, property, in);
                 keyframe.easing = easing->easing;
             }
             if (animated->property == AnimatedProperty::Visible) keyframe.easing = Easing::Instant;
@@ -430,13 +423,8 @@ const SequenceSpec* LayoutDocument::sequence(const std::string& name) const {
 std::optional<LayoutDocument> parseLayoutDocument(const std::string& text,
                                                   const LayoutReport& report) {
     LayoutJson json;
-    auto limitDepth = [](int depth, LayoutJson::parse_event_t event, LayoutJson&) {
-        bool opens = event == LayoutJson::parse_event_t::object_start ||
-                     event == LayoutJson::parse_event_t::array_start;
-        return !opens || depth < kMaxJsonDepth;
-    };
     try {
-        json = LayoutJson::parse(text, limitDepth, true, true);
+        json = parseLayoutJson(text, kMaxJsonDepth);
     } catch (const LayoutJson::parse_error& error) {
         auto [line, column] = lineAndColumn(text, error.byte);
         report.syntax(line, column, syntaxDetail(error.what()));
