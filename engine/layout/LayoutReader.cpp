@@ -1,6 +1,7 @@
 #include "engine/layout/LayoutReader.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/base/Format.h"
 #include "engine/files/FileUtils.h"
@@ -21,6 +22,10 @@ namespace tern {
 namespace {
 
 constexpr int kMaxNestedFiles = 16;
+// What one read may make, its nested files included: a few small files that each nest the next
+// several times would otherwise multiply beyond any screen.
+constexpr size_t kMaxNodes = 20000;
+constexpr size_t kMaxNestedReads = 256;
 
 using namespace layouttext;
 
@@ -38,6 +43,25 @@ class OwnerScope {
     std::vector<Object*>& owners_;
 };
 
+// The file as it is read, so that other spellings of one file ("./a", ".//a") compare equal.
+std::string resolvedPath(const std::string& file) {
+    std::string path = FileUtils::shared()->fullPathForFilename(file);
+    return std::filesystem::path(path).lexically_normal().string();
+}
+
+// A count that one read may spend up to its limit; the first refusal is reported, once.
+struct Budget {
+    size_t limit;
+    const char* fault;  // takes the limit
+    size_t spent = 0;
+    bool reported = false;
+};
+
+struct ReadBudgets {
+    Budget nodes{kMaxNodes, kTooManyNodes};
+    Budget nestedReads{kMaxNestedReads, kTooManyNestedReads};
+};
+
 const char* classNameForText(const NodeDescription& description) {
     return description.className.empty() ? "\"\"" : description.className.c_str();
 }
@@ -49,9 +73,13 @@ const char* classNameForText(const NodeDescription& description) {
 class LayoutBuild : public PropertyContext {
   public:
     LayoutBuild(LayoutReader& reader, LayoutReport report, Object* owner,
-                std::vector<std::string> files)
-        : reader_(reader), report_(std::move(report)), owner_(owner), files_(std::move(files)) {
-        files_.push_back(report_.file());
+                std::vector<std::string> files, ReadBudgets& budgets)
+        : reader_(reader),
+          report_(std::move(report)),
+          owner_(owner),
+          files_(std::move(files)),
+          budgets_(budgets) {
+        files_.push_back(resolvedPath(report_.file()));
     }
 
     Retained<Node> readFile() {
@@ -98,6 +126,7 @@ class LayoutBuild : public PropertyContext {
             report_.node(description.describe(), what, isRoot);
             return Retained<Node>();
         };
+        if (!spend(budgets_.nodes, description, isRoot)) return {};
 
         NodeLoader* loader = reader_.library()->nodeLoader(description.className);
         if (!loader) return fault(format(kUnknownClass, description.className.c_str()));
@@ -109,13 +138,12 @@ class LayoutBuild : public PropertyContext {
         for (const NodeProperty& property : description.properties) {
             const PropertyTable::Entry* entry = table.find(property.name);
             if (!entry)
-                return fault(format(kUnknownProperty, property.name.c_str(),
-                                              classNameForText(description)));
+                return fault(
+                    format(kUnknownProperty, property.name.c_str(), classNameForText(description)));
             PropertyValue value;
             if (!convertLayoutValue(property.value, entry->type, value, &entry->choices))
-                return fault(
-                    format(kWrongType, property.name.c_str(),
-                                     expectationFor(entry->type, &entry->choices).c_str()));
+                return fault(format(kWrongType, property.name.c_str(),
+                                    expectationFor(entry->type, &entry->choices).c_str()));
             values.emplace_back(entry, std::move(value));
         }
 
@@ -128,8 +156,8 @@ class LayoutBuild : public PropertyContext {
 
         for (const auto& [entry, value] : values) {
             if (!entry->setter(*node, value, *this))
-                return fault(format(kNotOfKind, description.className.c_str(),
-                                              entry->name.c_str()));
+                return fault(
+                    format(kNotOfKind, description.className.c_str(), entry->name.c_str()));
         }
         if (auto* fileNode = dynamic_cast<LayoutFileNode*>(node.get())) {
             if (!readNested(*fileNode, description, isRoot)) return {};
@@ -168,16 +196,15 @@ class LayoutBuild : public PropertyContext {
             report_.node(description.describe(), kNoNestedFile, isRoot);
             return false;
         }
-        if (std::find(files_.begin(), files_.end(), file) != files_.end()) {
-            report_.node(description.describe(), format(kNestsItself, file.c_str()),
-                         isRoot);
+        if (std::find(files_.begin(), files_.end(), resolvedPath(file)) != files_.end()) {
+            report_.node(description.describe(), format(kNestsItself, file.c_str()), isRoot);
             return false;
         }
         if (files_.size() > kMaxNestedFiles) {
-            report_.node(description.describe(), format(kNestedTooDeep, kMaxNestedFiles),
-                         isRoot);
+            report_.node(description.describe(), format(kNestedTooDeep, kMaxNestedFiles), isRoot);
             return false;
         }
+        if (!spend(budgets_.nestedReads, description, isRoot)) return false;
 
         Retained<Object> owner = owner_;
         auto* scriptOwner = dynamic_cast<LayoutScriptOwner*>(owner_.get());
@@ -185,12 +212,26 @@ class LayoutBuild : public PropertyContext {
 
         // The nested read reports its own faults, naming where it is nested.
         LayoutBuild nested(reader_, LayoutReport(file, report_.nestingAt(description.describe())),
-                           owner, files_);
+                           owner, files_, budgets_);
         Retained<Node> root = nested.readFile();
         if (!root) return false;
         node.setFileRoot(root);
         if (scriptOwner) node.setOwner(owner);
         return true;
+    }
+
+    // False once the read has spent the budget; only the first refusal writes a line, since
+    // the nodes after it fail for the same reason.
+    bool spend(Budget& budget, const NodeDescription& description, bool isRoot) {
+        if (budget.spent < budget.limit) {
+            ++budget.spent;
+            return true;
+        }
+        if (!budget.reported) {
+            budget.reported = true;
+            report_.node(description.describe(), format(budget.fault, budget.limit), isRoot);
+        }
+        return false;
     }
 
     void deliverCustomProperties(const NodeDescription& description, Node* node) {
@@ -248,7 +289,8 @@ class LayoutBuild : public PropertyContext {
     LayoutReader& reader_;
     LayoutReport report_;
     Retained<Object> owner_;
-    std::vector<std::string> files_;  // being read, outermost first, this one last
+    std::vector<std::string> files_;  // resolved paths being read, outermost first, this one last
+    ReadBudgets& budgets_;            // of the top-level read
     Retained<LayoutAnimationManager> manager_;
     Node* root_ = nullptr;  // held by the caller of build
     const NodeDescription* current_ = nullptr;
@@ -271,7 +313,8 @@ LayoutReader::LayoutReader(NodeLoaderLibrary* library, LayoutMemberAssigner* ass
 
 Node* LayoutReader::readNodeGraphFromFile(const std::string& file, Object* owner) {
     Retained<LayoutReader> self(this);
-    LayoutBuild build(*this, LayoutReport(file), owner, {});
+    ReadBudgets budgets;
+    LayoutBuild build(*this, LayoutReport(file), owner, {}, budgets);
     Retained<Node> root = build.readFile();
     if (root) animationManager_ = build.animationManager();
     return root;
@@ -280,7 +323,8 @@ Node* LayoutReader::readNodeGraphFromFile(const std::string& file, Object* owner
 Node* LayoutReader::readNodeGraphFromText(const std::string& text, const std::string& file,
                                           Object* owner) {
     Retained<LayoutReader> self(this);
-    LayoutBuild build(*this, LayoutReport(file), owner, {});
+    ReadBudgets budgets;
+    LayoutBuild build(*this, LayoutReport(file), owner, {}, budgets);
     Retained<Node> root = build.readText(text);
     if (root) animationManager_ = build.animationManager();
     return root;

@@ -90,5 +90,8 @@ constexpr const char* kNotOfKind = "the node that the loader of \"%s\" made does
 constexpr const char* kNoNestedFile = "a LayoutFileNode needs \"file\"";
 constexpr const char* kNestsItself = "the nested file \"%s\" is already being read";
 constexpr const char* kNestedTooDeep = "files are nested deeper than %d levels";
+// Said once per read; the nodes or files after it are skipped without a line.
+inline constexpr char kTooManyNodes[] = "more than %zu nodes in one read, nested files included";
+inline constexpr char kTooManyNestedReads[] = "more than %zu nested files read in one read";
 
 }  // namespace tern::layouttext
