@@ -79,7 +79,7 @@ class Reader {
     Retained<Object> read(const pugi::xml_document& document) {
         pugi::xml_node plist = document.document_element();
         if (std::strcmp(plist.name(), "plist") != 0) {
-            return fail(plist, format(plisttexts::kNoPlistRoot, plist.name()));
+            return fail(plist, format(plisttexts::kNoPlistRoot, quoteForLog(plist.name()).c_str()));
         }
         pugi::xml_node root;
         for (pugi::xml_node child : plist.children()) {
@@ -143,7 +143,7 @@ class Reader {
             if (!isBlank(text(node))) return fail(node, format(plisttexts::kNotEmpty, node.name()));
             return scalar(kind == "true" ? "1" : "0");
         }
-        return fail(node, format(plisttexts::kUnknownElement, node.name()));
+        return fail(node, format(plisttexts::kUnknownElement, quoteForLog(node.name()).c_str()));
     }
 
     Retained<Object> scalar(std::string text) {
@@ -158,7 +158,8 @@ class Reader {
             if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
                 content += child.value();
             } else if (child.type() == pugi::node_element) {
-                fail(child, format(plisttexts::kElementInText, child.name(), node.name()));
+                fail(child, format(plisttexts::kElementInText, quoteForLog(child.name()).c_str(),
+                                   node.name()));
             }
         }
         return content;
@@ -175,20 +176,25 @@ class Reader {
             }
             bool isKey = std::strcmp(child.name(), "key") == 0;
             if (!pendingKey) {
-                if (!isKey) return fail(child, format(plisttexts::kValueWithoutKey, child.name()));
+                if (!isKey)
+                    return fail(child, format(plisttexts::kValueWithoutKey,
+                                              quoteForLog(child.name()).c_str()));
                 pendingKey = child;
                 continue;
             }
             std::string key = text(pendingKey);
             if (!fault_.empty()) return {};
-            if (isKey) return fail(pendingKey, format(plisttexts::kKeyWithoutValue, key.c_str()));
+            if (isKey)
+                return fail(pendingKey,
+                            format(plisttexts::kKeyWithoutValue, quoteForLog(key).c_str()));
             Retained<Object> element = value(child, depth + 1);
             if (!element) return {};
             dictionary->setObject(element, key);
             pendingKey = pugi::xml_node();
         }
         if (pendingKey) {
-            return fail(pendingKey, format(plisttexts::kKeyWithoutValue, text(pendingKey).c_str()));
+            return fail(pendingKey, format(plisttexts::kKeyWithoutValue,
+                                           quoteForLog(text(pendingKey)).c_str()));
         }
         return Retained<Object>(dictionary.get());
     }
@@ -216,7 +222,7 @@ class Reader {
 // The root value of a list, or null after logging what is wrong.
 Retained<Object> parse(std::string_view data, const std::string& source, const char* wanted) {
     auto report = [&](const std::string& fault) {
-        log(plisttexts::kReadFailed, source.c_str(), fault.c_str());
+        log(plisttexts::kReadFailed, quoteForLog(source).c_str(), fault.c_str());
         return Retained<Object>();
     };
     if (data.substr(0, 6) == "bplist") return report(plisttexts::kBinary);
@@ -254,7 +260,7 @@ Container* readFile(const std::string& path, const char* wanted) {
     std::string fullPath = files->fullPathForFilename(path);
     std::optional<std::string> data = files->readFile(fullPath);
     if (!data) {
-        log(plisttexts::kReadFailed, fullPath.c_str(), plisttexts::kUnreadable);
+        log(plisttexts::kReadFailed, quoteForLog(fullPath).c_str(), plisttexts::kUnreadable);
         return nullptr;
     }
     return parseData<Container>(*data, fullPath, wanted);

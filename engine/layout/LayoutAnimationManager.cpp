@@ -51,11 +51,11 @@ bool LayoutAnimationManager::runAnimationsForSequenceNamedTweenDuration(const st
                                                                         float tween) {
     const LayoutSequence* found = sequence(name);
     if (!found) {
-        log(layouttext::kNoSequence, name.c_str());
+        log(layouttext::kNoSequence, quoteForLog(name).c_str());
         return false;
     }
     if (!root_) {
-        log(layouttext::kNoRootNode, name.c_str());
+        log(layouttext::kNoRootNode, quoteForLog(name).c_str());
         return false;
     }
     stopRunningSequence();

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/base/Format.h"
+#include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
 #include "engine/layout/LayoutReport.h"
 #include "engine/layout/LayoutTexts.h"
@@ -264,7 +265,7 @@ class NodeParser {
         if (!value.is_object()) return kBadCustom;
         for (const auto& item : value.items()) {
             auto custom = readCustomValue(item.value());
-            if (!custom) return format(kBadCustomValue, item.key().c_str());
+            if (!custom) return format(kBadCustomValue, quoteForLog(item.key()).c_str());
             description.customProperties.emplace_back(item.key(), *custom);
         }
         return {};
@@ -276,8 +277,10 @@ class NodeParser {
             const std::string& name = sequenceItem.key();
             auto sequence = std::find_if(sequences_.begin(), sequences_.end(),
                                          [&](const SequenceSpec& s) { return s.name == name; });
-            if (sequence == sequences_.end()) return format(kUnknownSequence, name.c_str());
-            if (!sequenceItem.value().is_object()) return format(kBadTracks, name.c_str());
+            if (sequence == sequences_.end())
+                return format(kUnknownSequence, quoteForLog(name).c_str());
+            if (!sequenceItem.value().is_object())
+                return format(kBadTracks, quoteForLog(name).c_str());
             for (const auto& trackItem : sequenceItem.value().items()) {
                 std::string fault =
                     readTrack(description, *sequence, trackItem.key(), trackItem.value());
@@ -291,9 +294,11 @@ class NodeParser {
                           const std::string& name, const LayoutJson& value) {
         auto animated = std::find_if(std::begin(kAnimatedNames), std::end(kAnimatedNames),
                                      [&](const AnimatedName& a) { return name == a.name; });
-        if (animated == std::end(kAnimatedNames)) return format(kUnknownAnimated, name.c_str());
+        if (animated == std::end(kAnimatedNames))
+            return format(kUnknownAnimated, quoteForLog(name).c_str());
         const char* property = animated->name;
-        const char* in = sequence.name.c_str();
+        std::string quotedName = quoteForLog(sequence.name);
+        const char* in = quotedName.c_str();
         if (!value.is_array() || value.empty()) return format(kBadKeyframes, property, in);
 
         AnimationTrack track;
@@ -353,14 +358,15 @@ std::string readSequences(const LayoutJson& value, std::vector<SequenceSpec>& se
         sequence.autoPlay = item.contains("autoPlay") && item["autoPlay"].get<bool>();
         if (item.contains("next")) sequence.next = item["next"].get<std::string>();
         if (!names.insert(sequence.name).second)
-            return format(kDuplicateSequence, sequence.name.c_str());
+            return format(kDuplicateSequence, quoteForLog(sequence.name).c_str());
         if (sequence.autoPlay && autoPlay) return kTwoAutoPlay;
         autoPlay = autoPlay || sequence.autoPlay;
         sequences.push_back(std::move(sequence));
     }
     for (const SequenceSpec& sequence : sequences) {
         if (!sequence.next.empty() && names.count(sequence.next) == 0)
-            return format(kUnknownNext, sequence.name.c_str(), sequence.next.c_str());
+            return format(kUnknownNext, quoteForLog(sequence.name).c_str(),
+                          quoteForLog(sequence.next).c_str());
     }
     return {};
 }
@@ -391,13 +397,13 @@ std::string wellFormed(std::string_view text) {
 std::string syntaxDetail(const char* what) {
     const char* column = std::strstr(what, "column ");
     const char* detail = column ? std::strstr(column, ": ") : nullptr;
-    return wellFormed(detail ? detail + 2 : what);
+    return wellFormed(quoteForLog(detail ? detail + 2 : what));
 }
 
 // The parser's message without its "[json.exception...] " prefix.
 std::string parserMessage(const char* what) {
     const char* end = what[0] == '[' ? std::strstr(what, "] ") : nullptr;
-    return end ? end + 2 : what;
+    return quoteForLog(end ? end + 2 : what);
 }
 
 }  // namespace
@@ -406,8 +412,8 @@ std::string NodeDescription::describe() const {
     std::string text = path;
     if (!className.empty() || member) {
         text += " (";
-        text += className.empty() ? "\"\"" : className;
-        if (member && !member->name.empty()) text += " \"" + member->name + "\"";
+        text += className.empty() ? "\"\"" : quoteForLog(className);
+        if (member && !member->name.empty()) text += " \"" + quoteForLog(member->name) + "\"";
         text += ")";
     }
     return text;
@@ -442,7 +448,7 @@ std::optional<LayoutDocument> parseLayoutDocument(const std::string& text,
     LayoutDocument document;
     for (const auto& item : json.items()) {
         if (item.key() != "version" && item.key() != "sequences" && item.key() != "root") {
-            report.document(format(kUnknownTopKey, item.key().c_str()));
+            report.document(format(kUnknownTopKey, quoteForLog(item.key()).c_str()));
             return std::nullopt;
         }
     }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/base/Format.h"
+#include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/layout/LayoutAnimationManager.h"
 #include "engine/layout/LayoutDocument.h"
@@ -62,8 +63,8 @@ struct ReadBudgets {
     Budget nestedReads{kMaxNestedReads, kTooManyNestedReads};
 };
 
-const char* classNameForText(const NodeDescription& description) {
-    return description.className.empty() ? "\"\"" : description.className.c_str();
+std::string classNameForText(const NodeDescription& description) {
+    return description.className.empty() ? "\"\"" : quoteForLog(description.className);
 }
 
 }  // namespace
@@ -129,7 +130,8 @@ class LayoutBuild : public PropertyContext {
         if (!spend(budgets_.nodes, description, isRoot)) return {};
 
         NodeLoader* loader = reader_.library()->nodeLoader(description.className);
-        if (!loader) return fault(format(kUnknownClass, description.className.c_str()));
+        if (!loader)
+            return fault(format(kUnknownClass, quoteForLog(description.className).c_str()));
 
         // Every property is checked before the node exists, so a refused node has touched
         // nothing.
@@ -138,8 +140,8 @@ class LayoutBuild : public PropertyContext {
         for (const NodeProperty& property : description.properties) {
             const PropertyTable::Entry* entry = table.find(property.name);
             if (!entry)
-                return fault(
-                    format(kUnknownProperty, property.name.c_str(), classNameForText(description)));
+                return fault(format(kUnknownProperty, quoteForLog(property.name).c_str(),
+                                    classNameForText(description).c_str()));
             PropertyValue value;
             if (!convertLayoutValue(property.value, entry->type, value, &entry->choices))
                 return fault(format(kWrongType, property.name.c_str(),
@@ -148,7 +150,7 @@ class LayoutBuild : public PropertyContext {
         }
 
         Retained<Node> node = loader->createNode(parent, &reader_);
-        if (!node) return fault(format(kNoNode, description.className.c_str()));
+        if (!node) return fault(format(kNoNode, quoteForLog(description.className).c_str()));
         auto* item = dynamic_cast<MenuItem*>(node.get());
         auto* control = dynamic_cast<Control*>(node.get());
         if (description.tap && !item) return fault(kTapNeedsMenuItem);
@@ -156,8 +158,8 @@ class LayoutBuild : public PropertyContext {
 
         for (const auto& [entry, value] : values) {
             if (!entry->setter(*node, value, *this))
-                return fault(
-                    format(kNotOfKind, description.className.c_str(), entry->name.c_str()));
+                return fault(format(kNotOfKind, quoteForLog(description.className).c_str(),
+                                    entry->name.c_str()));
         }
         if (auto* fileNode = dynamic_cast<LayoutFileNode*>(node.get())) {
             if (!readNested(*fileNode, description, isRoot)) return {};
@@ -197,7 +199,8 @@ class LayoutBuild : public PropertyContext {
             return false;
         }
         if (std::find(files_.begin(), files_.end(), resolvedPath(file)) != files_.end()) {
-            report_.node(description.describe(), format(kNestsItself, file.c_str()), isRoot);
+            report_.node(description.describe(), format(kNestsItself, quoteForLog(file).c_str()),
+                         isRoot);
             return false;
         }
         if (files_.size() > kMaxNestedFiles) {
@@ -257,7 +260,7 @@ class LayoutBuild : public PropertyContext {
         if (!action && reader_.selectorResolver())
             action = reader_.selectorResolver()->resolveMenuItemSelector(target, binding.selector);
         if (!action) {
-            notice(format(kUnresolvedSelector, binding.selector.c_str()));
+            notice(format(kUnresolvedSelector, quoteForLog(binding.selector).c_str()));
             return;
         }
         item.setTarget(target, std::move(action));
@@ -271,7 +274,7 @@ class LayoutBuild : public PropertyContext {
         if (!action && reader_.selectorResolver())
             action = reader_.selectorResolver()->resolveControlSelector(target, binding.selector);
         if (!action) {
-            notice(format(kUnresolvedSelector, binding.selector.c_str()));
+            notice(format(kUnresolvedSelector, quoteForLog(binding.selector).c_str()));
             return;
         }
         control.addTargetWithActionForControlEvents(target, std::move(action), binding.events);

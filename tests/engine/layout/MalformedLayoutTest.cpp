@@ -125,6 +125,46 @@ TEST(MalformedLayout, HostileDocumentsAreRefusedWithOneLine) {
     }
 }
 
+// A megabyte of outside input wherever a line quotes it: the line quotes its first 200 bytes and
+// marks the cut.
+TEST(MalformedLayout, HugeNamesAreQuotedCutShort) {
+    useFixtures();
+    const std::string huge(1 << 20, 'x');
+    const std::string quoted = std::string(200, 'x') + "\xE2\x80\xA6";
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"root": {"class": ")" + huge + R"("}})",
+         "root (" + quoted + "): unknown class \"" + quoted},
+        {R"({"root": {"class": "Nod", "member": ")" + huge + R"("}})",
+         "root (Nod \"" + quoted + "\"): unknown class \"Nod\""},
+        {R"({"root": {"class": "Node", ")" + huge + R"(": 1}})",
+         "\"" + quoted + "\" is not a property of Node"},
+        {R"({")" + huge + R"(": 1, "root": {"class": "Node"}})", "unknown key \"" + quoted + "\""},
+        {R"({"root": {"class": "Node", "custom": {")" + huge + R"(": []}}})",
+         "custom property \"" + quoted + "\" must be"},
+        {R"({"root": {"class": "MenuItemImage", "onTap": ")" + huge + R"("}})",
+         "nothing resolves the selector \"" + quoted + "\""},
+        {R"({"root": {"class": "Node", "children": [{"class": "LayoutFileNode", "file": ")" + huge +
+             R"("}]}})",
+         "layout \"" + quoted + "\" (nested in \"hostile.ccbi\" at root.children[0]"},
+        {R"({"sequences": [{"name": ")" + huge + R"(", "duration": 1, "next": "y"}], "root": 1})",
+         "sequence \"" + quoted + "\" continues with"},
+        {R"({"root": ")" + huge + "\xff", "last read: '\"xxx"},
+        {R"({"root": 1)" + std::string(1 << 20, '0') + "e400}", "number overflow parsing '1000"},
+    };
+    for (const auto& [text, fragment] : cases) {
+        CapturedLog log;
+        Retained<Node> root = LayoutReader::create(NodeLoaderLibrary::shared())
+                                  ->readNodeGraphFromText(text, "hostile.ccbi");
+        ASSERT_FALSE(log.lines().empty()) << fragment;
+        EXPECT_NE(log.lines()[0].find(fragment), std::string::npos)
+            << log.lines()[0].substr(0, 600);
+        for (const std::string& line : log.lines()) {
+            EXPECT_LT(line.size(), 1024u) << fragment;
+            EXPECT_NE(line.find("\xE2\x80\xA6"), std::string::npos) << fragment;
+        }
+    }
+}
+
 TEST(MalformedLayout, AMissingPictureLeavesTheNodeWithoutIt) {
     useFixtures();
     CapturedLog log;
