@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <iterator>
 #include <set>
 
 #include "engine/base/Format.h"
@@ -10,6 +11,7 @@
 #include "engine/base/Utf8.h"
 #include "engine/layout/LayoutReport.h"
 #include "engine/layout/LayoutTexts.h"
+#include "engine/widgets/ControlEvents.h"
 
 namespace tern {
 
@@ -28,14 +30,15 @@ struct EventName {
     const char* name;
     unsigned bit;
 };
-// The control events by name; the bits are those of the engine's controls.
+// The control events by name.
 constexpr EventName kEventNames[] = {
-    {"touchDown", 1},       {"dragInside", 2},    {"dragOutside", 4},
-    {"dragEnter", 8},       {"dragExit", 16},     {"touchUpInside", 32},
-    {"touchUpOutside", 64}, {"touchCancel", 128}, {"valueChanged", 256},
+    {"touchDown", kControlEventTouchDown},           {"dragInside", kControlEventTouchDragInside},
+    {"dragOutside", kControlEventTouchDragOutside},  {"dragEnter", kControlEventTouchDragEnter},
+    {"dragExit", kControlEventTouchDragExit},        {"touchUpInside", kControlEventTouchUpInside},
+    {"touchUpOutside", kControlEventTouchUpOutside}, {"touchCancel", kControlEventTouchCancel},
+    {"valueChanged", kControlEventValueChanged},
 };
-constexpr unsigned kAllEvents = 511;
-constexpr unsigned kTouchUpInside = 32;
+static_assert(std::size(kEventNames) == kControlEventCount, "every control event has a name");
 
 struct AnimatedName {
     const char* name;
@@ -124,7 +127,7 @@ std::optional<SelectorBinding> readSelector(const LayoutJson& value) {
 std::optional<unsigned> readEvents(const LayoutJson& value) {
     if (value.is_number_unsigned() || value.is_number_integer()) {
         long long mask = value.get<long long>();
-        if (mask <= 0 || mask > static_cast<long long>(kAllEvents)) return std::nullopt;
+        if (mask <= 0 || mask > static_cast<long long>(kControlEventAll)) return std::nullopt;
         return static_cast<unsigned>(mask);
     }
     if (!value.is_array() || value.empty()) return std::nullopt;
@@ -142,7 +145,7 @@ std::optional<unsigned> readEvents(const LayoutJson& value) {
 
 // Empty on success, else the fault.
 std::string readControl(const LayoutJson& value, ControlBinding& binding) {
-    binding.events = kTouchUpInside;
+    binding.events = kControlEventTouchUpInside;
     if (nonEmptyText(value)) {
         binding.selector = value.get<std::string>();
         return {};

@@ -173,8 +173,21 @@ class LayoutBuild : public PropertyContext {
         }
         for (const AnimationTrack& track : description.tracks) manager_->addTrack(node, track);
         deliverCustomProperties(description, node);
-        if (description.tap) bindTap(*description.tap, *item);
-        for (const ControlBinding& binding : description.controls) bindControl(binding, *control);
+        if (description.tap) {
+            bindSelector(description.tap->selector, description.tap->target,
+                         &LayoutSelectorResolver::resolveMenuItemSelector,
+                         [item](Object* target, MenuItemAction action) {
+                             item->setTarget(target, std::move(action));
+                         });
+        }
+        for (const ControlBinding& binding : description.controls) {
+            bindSelector(binding.selector, binding.target,
+                         &LayoutSelectorResolver::resolveControlSelector,
+                         [control, &binding](Object* target, ControlAction action) {
+                             control->addTargetWithActionForControlEvents(target, std::move(action),
+                                                                          binding.events);
+                         });
+        }
 
         for (const NodeDescription& childSpec : description.children) {
             if (Retained<Node> child = build(childSpec, node, false)) node->addChild(child);
@@ -252,32 +265,23 @@ class LayoutBuild : public PropertyContext {
         return target == BindingTarget::Owner ? owner_.get() : root_;
     }
 
-    void bindTap(const SelectorBinding& binding, MenuItem& item) {
-        Object* target = targetOf(binding.target);
-        MenuItemAction action;
+    // Resolves the selector through the target, then the reader's resolver, and hands the action
+    // to `attach`; a selector nobody resolves is noticed and left unbound.
+    template <typename Action, typename Attach>
+    void bindSelector(const std::string& selector, BindingTarget which,
+                      Action (LayoutSelectorResolver::*resolve)(Object*, const std::string&),
+                      Attach attach) {
+        Object* target = targetOf(which);
+        Action action;
         if (auto* resolver = dynamic_cast<LayoutSelectorResolver*>(target))
-            action = resolver->resolveMenuItemSelector(target, binding.selector);
+            action = (resolver->*resolve)(target, selector);
         if (!action && reader_.selectorResolver())
-            action = reader_.selectorResolver()->resolveMenuItemSelector(target, binding.selector);
+            action = (reader_.selectorResolver()->*resolve)(target, selector);
         if (!action) {
-            notice(format(kUnresolvedSelector, quoteForLog(binding.selector).c_str()));
+            notice(format(kUnresolvedSelector, quoteForLog(selector).c_str()));
             return;
         }
-        item.setTarget(target, std::move(action));
-    }
-
-    void bindControl(const ControlBinding& binding, Control& control) {
-        Object* target = targetOf(binding.target);
-        ControlAction action;
-        if (auto* resolver = dynamic_cast<LayoutSelectorResolver*>(target))
-            action = resolver->resolveControlSelector(target, binding.selector);
-        if (!action && reader_.selectorResolver())
-            action = reader_.selectorResolver()->resolveControlSelector(target, binding.selector);
-        if (!action) {
-            notice(format(kUnresolvedSelector, quoteForLog(binding.selector).c_str()));
-            return;
-        }
-        control.addTargetWithActionForControlEvents(target, std::move(action), binding.events);
+        attach(target, std::move(action));
     }
 
     void assignMember(const MemberBinding& member, Node* node) {
