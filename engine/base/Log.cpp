@@ -25,6 +25,16 @@ void log(const char* format, ...) {
     }
 }
 
+std::string quoteForLog(std::string_view text, size_t limit) {
+    if (text.size() <= limit) return std::string(text);
+    // Back off over the continuation bytes of the character at the cut (at most three), so that
+    // no character is split.
+    size_t cut = limit;
+    for (int i = 0; i < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++i)
+        --cut;
+    return std::string(text.substr(0, cut)) + "\u2026";
+}
+
 void setLogCapture(LogCapture hook, bool alsoPrint) {
     capture = std::move(hook);
     printWhileCapturing = alsoPrint;

@@ -82,7 +82,8 @@ class Reader {
     Retained<Object> read(const pugi::xml_document& document) {
         pugi::xml_node plist = document.document_element();
         if (std::strcmp(plist.name(), "plist") != 0) {
-            return fail(plist, format(texts::data::kNoPlistRoot, plist.name()));
+            return fail(plist,
+                        format(texts::data::kNoPlistRoot, quoteForLog(plist.name()).c_str()));
         }
         pugi::xml_node root;
         for (pugi::xml_node child : plist.children()) {
@@ -147,7 +148,7 @@ class Reader {
                 return fail(node, format(texts::data::kNotEmpty, node.name()));
             return scalar(kind == "true" ? "1" : "0");
         }
-        return fail(node, format(texts::data::kUnknownElement, node.name()));
+        return fail(node, format(texts::data::kUnknownElement, quoteForLog(node.name()).c_str()));
     }
 
     Retained<Object> scalar(std::string text) {
@@ -162,7 +163,8 @@ class Reader {
             if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
                 content += child.value();
             } else if (child.type() == pugi::node_element) {
-                fail(child, format(texts::data::kElementInText, child.name(), node.name()));
+                fail(child, format(texts::data::kElementInText, quoteForLog(child.name()).c_str(),
+                                   node.name()));
             }
         }
         return content;
@@ -179,21 +181,25 @@ class Reader {
             }
             bool isKey = std::strcmp(child.name(), "key") == 0;
             if (!pendingKey) {
-                if (!isKey) return fail(child, format(texts::data::kValueWithoutKey, child.name()));
+                if (!isKey)
+                    return fail(child, format(texts::data::kValueWithoutKey,
+                                              quoteForLog(child.name()).c_str()));
                 pendingKey = child;
                 continue;
             }
             std::string key = text(pendingKey);
             if (!fault_.empty()) return {};
-            if (isKey) return fail(pendingKey, format(texts::data::kKeyWithoutValue, key.c_str()));
+            if (isKey)
+                return fail(pendingKey,
+                            format(texts::data::kKeyWithoutValue, quoteForLog(key).c_str()));
             Retained<Object> element = value(child, depth + 1);
             if (!element) return {};
             dictionary->setObject(element, key);
             pendingKey = pugi::xml_node();
         }
         if (pendingKey) {
-            return fail(pendingKey,
-                        format(texts::data::kKeyWithoutValue, text(pendingKey).c_str()));
+            return fail(pendingKey, format(texts::data::kKeyWithoutValue,
+                                           quoteForLog(text(pendingKey)).c_str()));
         }
         return Retained<Object>(dictionary.get());
     }
@@ -221,7 +227,7 @@ class Reader {
 // The root value of a list, or null after logging what is wrong.
 Retained<Object> parse(std::string_view data, const std::string& source, const char* wanted) {
     auto report = [&](const std::string& fault) {
-        log(texts::data::kReadFailed, source.c_str(), fault.c_str());
+        log(texts::data::kReadFailed, quoteForLog(source).c_str(), fault.c_str());
         return Retained<Object>();
     };
     if (data.substr(0, 6) == "bplist") return report(texts::data::kBinary);
@@ -259,7 +265,7 @@ Container* readFile(const std::string& path, const char* wanted) {
     std::string fullPath = files->fullPathForFilename(path);
     std::optional<std::string> data = files->readFile(fullPath, kMaxFileBytes);
     if (!data) {
-        log(texts::data::kReadFailed, fullPath.c_str(), texts::data::kUnreadable);
+        log(texts::data::kReadFailed, quoteForLog(fullPath).c_str(), texts::data::kUnreadable);
         return nullptr;
     }
     return parseData<Container>(*data, fullPath, wanted);

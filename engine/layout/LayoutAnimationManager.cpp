@@ -51,11 +51,11 @@ bool LayoutAnimationManager::runAnimationsForSequenceNamedTweenDuration(const st
                                                                         float tween) {
     const LayoutSequence* found = sequence(name);
     if (!found) {
-        log(texts::layout::kNoSequence, name.c_str());
+        log(texts::layout::kNoSequence, quoteForLog(name).c_str());
         return false;
     }
     if (!root_) {
-        log(texts::layout::kNoRootNode, name.c_str());
+        log(texts::layout::kNoRootNode, quoteForLog(name).c_str());
         return false;
     }
     stopRunningSequence();

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <iterator>
 #include <set>
 
 #include "engine/base/Format.h"
+#include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
 #include "engine/layout/LayoutReport.h"
 #include "engine/layout/LayoutTexts.h"
+#include "engine/widgets/ControlEvents.h"
 
 namespace tern {
 
@@ -21,20 +24,21 @@ constexpr int kMaxDepth = 128;
 // recurses, so a hostile file could otherwise exhaust the stack. Nodes take two levels each, so
 // the node limit is met first; no property takes a value nested this deep, so what is left of a
 // dropped value is reported as of the wrong type.
-constexpr int kMaxJsonDepth = 2 * kMaxDepth + 64;
+constexpr size_t kMaxJsonDepth = 2 * kMaxDepth + 64;
 
 struct EventName {
     const char* name;
     unsigned bit;
 };
-// The control events by name; the bits are those of the engine's controls.
+// The control events by name.
 constexpr EventName kEventNames[] = {
-    {"touchDown", 1},       {"dragInside", 2},    {"dragOutside", 4},
-    {"dragEnter", 8},       {"dragExit", 16},     {"touchUpInside", 32},
-    {"touchUpOutside", 64}, {"touchCancel", 128}, {"valueChanged", 256},
+    {"touchDown", kControlEventTouchDown},           {"dragInside", kControlEventTouchDragInside},
+    {"dragOutside", kControlEventTouchDragOutside},  {"dragEnter", kControlEventTouchDragEnter},
+    {"dragExit", kControlEventTouchDragExit},        {"touchUpInside", kControlEventTouchUpInside},
+    {"touchUpOutside", kControlEventTouchUpOutside}, {"touchCancel", kControlEventTouchCancel},
+    {"valueChanged", kControlEventValueChanged},
 };
-constexpr unsigned kAllEvents = 511;
-constexpr unsigned kTouchUpInside = 32;
+static_assert(std::size(kEventNames) == kControlEventCount, "every control event has a name");
 
 struct AnimatedName {
     const char* name;
@@ -123,7 +127,7 @@ std::optional<SelectorBinding> readSelector(const LayoutJson& value) {
 std::optional<unsigned> readEvents(const LayoutJson& value) {
     if (value.is_number_unsigned() || value.is_number_integer()) {
         long long mask = value.get<long long>();
-        if (mask <= 0 || mask > static_cast<long long>(kAllEvents)) return std::nullopt;
+        if (mask <= 0 || mask > static_cast<long long>(kControlEventAll)) return std::nullopt;
         return static_cast<unsigned>(mask);
     }
     if (!value.is_array() || value.empty()) return std::nullopt;
@@ -141,7 +145,7 @@ std::optional<unsigned> readEvents(const LayoutJson& value) {
 
 // Empty on success, else the fault.
 std::string readControl(const LayoutJson& value, ControlBinding& binding) {
-    binding.events = kTouchUpInside;
+    binding.events = kControlEventTouchUpInside;
     if (nonEmptyText(value)) {
         binding.selector = value.get<std::string>();
         return {};
@@ -264,7 +268,7 @@ class NodeParser {
         if (!value.is_object()) return kBadCustom;
         for (const auto& item : value.items()) {
             auto custom = readCustomValue(item.value());
-            if (!custom) return format(kBadCustomValue, item.key().c_str());
+            if (!custom) return format(kBadCustomValue, quoteForLog(item.key()).c_str());
             description.customProperties.emplace_back(item.key(), *custom);
         }
         return {};
@@ -276,8 +280,10 @@ class NodeParser {
             const std::string& name = sequenceItem.key();
             auto sequence = std::find_if(sequences_.begin(), sequences_.end(),
                                          [&](const SequenceSpec& s) { return s.name == name; });
-            if (sequence == sequences_.end()) return format(kUnknownSequence, name.c_str());
-            if (!sequenceItem.value().is_object()) return format(kBadTracks, name.c_str());
+            if (sequence == sequences_.end())
+                return format(kUnknownSequence, quoteForLog(name).c_str());
+            if (!sequenceItem.value().is_object())
+                return format(kBadTracks, quoteForLog(name).c_str());
             for (const auto& trackItem : sequenceItem.value().items()) {
                 std::string fault =
                     readTrack(description, *sequence, trackItem.key(), trackItem.value());
@@ -291,9 +297,11 @@ class NodeParser {
                           const std::string& name, const LayoutJson& value) {
         auto animated = std::find_if(std::begin(kAnimatedNames), std::end(kAnimatedNames),
                                      [&](const AnimatedName& a) { return name == a.name; });
-        if (animated == std::end(kAnimatedNames)) return format(kUnknownAnimated, name.c_str());
+        if (animated == std::end(kAnimatedNames))
+            return format(kUnknownAnimated, quoteForLog(name).c_str());
         const char* property = animated->name;
-        const char* in = sequence.name.c_str();
+        std::string quotedName = quoteForLog(sequence.name);
+        const char* in = quotedName.c_str();
         if (!value.is_array() || value.empty()) return format(kBadKeyframes, property, in);
 
         AnimationTrack track;
@@ -353,14 +361,15 @@ std::string readSequences(const LayoutJson& value, std::vector<SequenceSpec>& se
         sequence.autoPlay = item.contains("autoPlay") && item["autoPlay"].get<bool>();
         if (item.contains("next")) sequence.next = item["next"].get<std::string>();
         if (!names.insert(sequence.name).second)
-            return format(kDuplicateSequence, sequence.name.c_str());
+            return format(kDuplicateSequence, quoteForLog(sequence.name).c_str());
         if (sequence.autoPlay && autoPlay) return kTwoAutoPlay;
         autoPlay = autoPlay || sequence.autoPlay;
         sequences.push_back(std::move(sequence));
     }
     for (const SequenceSpec& sequence : sequences) {
         if (!sequence.next.empty() && names.count(sequence.next) == 0)
-            return format(kUnknownNext, sequence.name.c_str(), sequence.next.c_str());
+            return format(kUnknownNext, quoteForLog(sequence.name).c_str(),
+                          quoteForLog(sequence.next).c_str());
     }
     return {};
 }
@@ -391,13 +400,13 @@ std::string wellFormed(std::string_view text) {
 std::string syntaxDetail(const char* what) {
     const char* column = std::strstr(what, "column ");
     const char* detail = column ? std::strstr(column, ": ") : nullptr;
-    return wellFormed(detail ? detail + 2 : what);
+    return wellFormed(quoteForLog(detail ? detail + 2 : what));
 }
 
 // The parser's message without its "[json.exception...] " prefix.
 std::string parserMessage(const char* what) {
     const char* end = what[0] == '[' ? std::strstr(what, "] ") : nullptr;
-    return end ? end + 2 : what;
+    return quoteForLog(end ? end + 2 : what);
 }
 
 }  // namespace
@@ -406,8 +415,8 @@ std::string NodeDescription::describe() const {
     std::string text = path;
     if (!className.empty() || member) {
         text += " (";
-        text += className.empty() ? "\"\"" : className;
-        if (member && !member->name.empty()) text += " \"" + member->name + "\"";
+        text += className.empty() ? "\"\"" : quoteForLog(className);
+        if (member && !member->name.empty()) text += " \"" + quoteForLog(member->name) + "\"";
         text += ")";
     }
     return text;
@@ -423,13 +432,8 @@ const SequenceSpec* LayoutDocument::sequence(const std::string& name) const {
 std::optional<LayoutDocument> parseLayoutDocument(const std::string& text,
                                                   const LayoutReport& report) {
     LayoutJson json;
-    auto limitDepth = [](int depth, LayoutJson::parse_event_t event, LayoutJson&) {
-        bool opens = event == LayoutJson::parse_event_t::object_start ||
-                     event == LayoutJson::parse_event_t::array_start;
-        return !opens || depth < kMaxJsonDepth;
-    };
     try {
-        json = LayoutJson::parse(text, limitDepth, true, true);
+        json = parseLayoutJson(text, kMaxJsonDepth);
     } catch (const LayoutJson::parse_error& error) {
         auto [line, column] = lineAndColumn(text, error.byte);
         report.syntax(line, column, syntaxDetail(error.what()));
@@ -447,7 +451,7 @@ std::optional<LayoutDocument> parseLayoutDocument(const std::string& text,
     LayoutDocument document;
     for (const auto& item : json.items()) {
         if (item.key() != "version" && item.key() != "sequences" && item.key() != "root") {
-            report.document(format(kUnknownTopKey, item.key().c_str()));
+            report.document(format(kUnknownTopKey, quoteForLog(item.key()).c_str()));
             return std::nullopt;
         }
     }

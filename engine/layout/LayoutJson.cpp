@@ -2,10 +2,126 @@
 
 #include <cmath>
 #include <limits>
+#include <unordered_map>
+#include <vector>
 
 namespace tern {
 
 namespace {
+
+// Builds the parsed value from the parser's events. The library's own builder with a depth
+// callback rescans the enclosing array at the end of every object, and its ordered objects find a
+// key by linear search; this one appends and finds keys through an index, so every event costs
+// the same whatever the size of its container.
+class LayoutJsonBuilder {
+  public:
+    using string_t = LayoutJson::string_t;
+    using binary_t = LayoutJson::binary_t;
+
+    explicit LayoutJsonBuilder(size_t maxDepth) : maxDepth_(maxDepth) {}
+
+    LayoutJson take() { return std::move(root_); }
+
+    bool null() { return add(nullptr); }
+    bool boolean(bool value) { return add(value); }
+    bool number_integer(LayoutJson::number_integer_t value) { return add(value); }
+    bool number_unsigned(LayoutJson::number_unsigned_t value) { return add(value); }
+    bool number_float(LayoutJson::number_float_t value, const string_t&) { return add(value); }
+    bool string(string_t& value) { return add(std::move(value)); }
+    bool binary(binary_t& value) { return add(std::move(value)); }
+
+    bool start_object(size_t) { return open(LayoutJson::object()); }
+    bool start_array(size_t) { return open(LayoutJson::array()); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+    bool key(string_t& name) {
+        if (skipped_ == 0) key_ = std::move(name);
+        return true;
+    }
+
+    template <class Exception>
+    bool parse_error(size_t, const std::string&, const Exception& error) {
+        throw error;
+    }
+
+  private:
+    // An open array or object, with the index of an object's keys once it has several.
+    struct Open {
+        LayoutJson* value;
+        std::unordered_map<std::string, size_t> keys;
+    };
+    static constexpr size_t kIndexFrom = 8;
+
+    template <typename Value>
+    bool add(Value&& value) {
+        if (skipped_ == 0) place(LayoutJson(std::forward<Value>(value)));
+        return true;
+    }
+
+    bool open(LayoutJson&& container) {
+        if (skipped_ > 0 || open_.size() >= maxDepth_) {
+            ++skipped_;
+            return true;
+        }
+        open_.push_back({place(std::move(container)), {}});
+        return true;
+    }
+
+    bool close() {
+        if (skipped_ > 0) {
+            --skipped_;
+        } else {
+            open_.pop_back();
+        }
+        return true;
+    }
+
+    LayoutJson* place(LayoutJson&& value) {
+        if (open_.empty()) {
+            root_ = std::move(value);
+            return &root_;
+        }
+        Open& parent = open_.back();
+        if (parent.value->is_array()) {
+            auto& elements = parent.value->get_ref<LayoutJson::array_t&>();
+            elements.push_back(std::move(value));
+            return &elements.back();
+        }
+        auto& members = parent.value->get_ref<LayoutJson::object_t&>();
+        size_t at = find(parent, members);
+        if (at < members.size()) {
+            auto existing = members.begin() + static_cast<std::ptrdiff_t>(at);
+            existing->second = std::move(value);
+            return &existing->second;
+        }
+        if (members.size() >= kIndexFrom) parent.keys.emplace(key_, members.size());
+        members.emplace_back(std::move(key_), std::move(value));
+        if (members.size() == kIndexFrom) {
+            for (size_t i = 0; i < members.size(); ++i)
+                parent.keys.emplace(members.begin()[i].first, i);
+        }
+        return &members.back().second;
+    }
+
+    // Where the pending key stands in the object, or its size when it is new.
+    size_t find(const Open& parent, const LayoutJson::object_t& members) const {
+        if (members.size() >= kIndexFrom) {
+            auto known = parent.keys.find(key_);
+            return known == parent.keys.end() ? members.size() : known->second;
+        }
+        for (size_t i = 0; i < members.size(); ++i) {
+            if (members.begin()[i].first == key_) return i;
+        }
+        return members.size();
+    }
+
+    size_t maxDepth_;
+    LayoutJson root_;
+    std::vector<Open> open_;
+    std::string key_;
+    size_t skipped_ = 0;  // open containers inside the one being left out
+};
 
 bool number(const LayoutJson& in, float& out) {
     if (!in.is_number()) return false;
@@ -78,6 +194,12 @@ bool image(const LayoutJson& in, ImageRef& out) {
 }
 
 }  // namespace
+
+LayoutJson parseLayoutJson(const std::string& text, size_t maxDepth) {
+    LayoutJsonBuilder builder(maxDepth);
+    LayoutJson::sax_parse(text, &builder, LayoutJson::input_format_t::json, true, true);
+    return builder.take();
+}
 
 bool convertLayoutValue(const LayoutJson& in, PropertyType type, PropertyValue& out,
                         const ChoiceOptions* choices) {

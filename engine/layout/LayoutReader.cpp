@@ -1,8 +1,10 @@
 #include "engine/layout/LayoutReader.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/base/Format.h"
+#include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/layout/LayoutAnimationManager.h"
 #include "engine/layout/LayoutDocument.h"
@@ -21,6 +23,10 @@ namespace tern {
 namespace {
 
 constexpr int kMaxNestedFiles = 16;
+// What one read may make, its nested files included: a few small files that each nest the next
+// several times would otherwise multiply beyond any screen.
+constexpr size_t kMaxNodes = 20000;
+constexpr size_t kMaxNestedReads = 256;
 // Far above any layout a designer makes; a larger file is refused before it is read.
 constexpr size_t kMaxLayoutBytes = size_t{32} << 20;
 
@@ -40,8 +46,27 @@ class OwnerScope {
     std::vector<Object*>& owners_;
 };
 
-const char* classNameForText(const NodeDescription& description) {
-    return description.className.empty() ? "\"\"" : description.className.c_str();
+// The file as it is read, so that other spellings of one file ("./a", ".//a") compare equal.
+std::string resolvedPath(const std::string& file) {
+    std::string path = FileUtils::shared()->fullPathForFilename(file);
+    return std::filesystem::path(path).lexically_normal().string();
+}
+
+// A count that one read may spend up to its limit; the first refusal is reported, once.
+struct Budget {
+    size_t limit;
+    const char* fault;  // takes the limit
+    size_t spent = 0;
+    bool reported = false;
+};
+
+struct ReadBudgets {
+    Budget nodes{kMaxNodes, kTooManyNodes};
+    Budget nestedReads{kMaxNestedReads, kTooManyNestedReads};
+};
+
+std::string classNameForText(const NodeDescription& description) {
+    return description.className.empty() ? "\"\"" : quoteForLog(description.className);
 }
 
 }  // namespace
@@ -51,9 +76,13 @@ const char* classNameForText(const NodeDescription& description) {
 class LayoutBuild : public PropertyContext {
   public:
     LayoutBuild(LayoutReader& reader, LayoutReport report, Object* owner,
-                std::vector<std::string> files)
-        : reader_(reader), report_(std::move(report)), owner_(owner), files_(std::move(files)) {
-        files_.push_back(report_.file());
+                std::vector<std::string> files, ReadBudgets& budgets)
+        : reader_(reader),
+          report_(std::move(report)),
+          owner_(owner),
+          files_(std::move(files)),
+          budgets_(budgets) {
+        files_.push_back(resolvedPath(report_.file()));
     }
 
     Retained<Node> readFile() {
@@ -102,9 +131,11 @@ class LayoutBuild : public PropertyContext {
             report_.node(description.describe(), what, isRoot);
             return Retained<Node>();
         };
+        if (!spend(budgets_.nodes, description, isRoot)) return {};
 
         NodeLoader* loader = reader_.library()->nodeLoader(description.className);
-        if (!loader) return fault(format(kUnknownClass, description.className.c_str()));
+        if (!loader)
+            return fault(format(kUnknownClass, quoteForLog(description.className).c_str()));
 
         // Every property is checked before the node exists, so a refused node has touched
         // nothing.
@@ -113,8 +144,8 @@ class LayoutBuild : public PropertyContext {
         for (const NodeProperty& property : description.properties) {
             const PropertyTable::Entry* entry = table.find(property.name);
             if (!entry)
-                return fault(
-                    format(kUnknownProperty, property.name.c_str(), classNameForText(description)));
+                return fault(format(kUnknownProperty, quoteForLog(property.name).c_str(),
+                                    classNameForText(description).c_str()));
             PropertyValue value;
             if (!convertLayoutValue(property.value, entry->type, value, &entry->choices))
                 return fault(format(kWrongType, property.name.c_str(),
@@ -123,7 +154,7 @@ class LayoutBuild : public PropertyContext {
         }
 
         Retained<Node> node = loader->createNode(parent, &reader_);
-        if (!node) return fault(format(kNoNode, description.className.c_str()));
+        if (!node) return fault(format(kNoNode, quoteForLog(description.className).c_str()));
         auto* item = dynamic_cast<MenuItem*>(node.get());
         auto* control = dynamic_cast<Control*>(node.get());
         if (description.tap && !item) return fault(kTapNeedsMenuItem);
@@ -131,8 +162,8 @@ class LayoutBuild : public PropertyContext {
 
         for (const auto& [entry, value] : values) {
             if (!entry->setter(*node, value, *this))
-                return fault(
-                    format(kNotOfKind, description.className.c_str(), entry->name.c_str()));
+                return fault(format(kNotOfKind, quoteForLog(description.className).c_str(),
+                                    entry->name.c_str()));
         }
         if (auto* fileNode = dynamic_cast<LayoutFileNode*>(node.get())) {
             if (!readNested(*fileNode, description, isRoot)) return {};
@@ -146,8 +177,21 @@ class LayoutBuild : public PropertyContext {
         }
         for (const AnimationTrack& track : description.tracks) manager_->addTrack(node, track);
         deliverCustomProperties(description, node);
-        if (description.tap) bindTap(*description.tap, *item);
-        for (const ControlBinding& binding : description.controls) bindControl(binding, *control);
+        if (description.tap) {
+            bindSelector(description.tap->selector, description.tap->target,
+                         &LayoutSelectorResolver::resolveMenuItemSelector,
+                         [item](Object* target, MenuItemAction action) {
+                             item->setTarget(target, std::move(action));
+                         });
+        }
+        for (const ControlBinding& binding : description.controls) {
+            bindSelector(binding.selector, binding.target,
+                         &LayoutSelectorResolver::resolveControlSelector,
+                         [control, &binding](Object* target, ControlAction action) {
+                             control->addTargetWithActionForControlEvents(target, std::move(action),
+                                                                          binding.events);
+                         });
+        }
 
         for (const NodeDescription& childSpec : description.children) {
             if (Retained<Node> child = build(childSpec, node, false)) node->addChild(child);
@@ -171,14 +215,16 @@ class LayoutBuild : public PropertyContext {
             report_.node(description.describe(), kNoNestedFile, isRoot);
             return false;
         }
-        if (std::find(files_.begin(), files_.end(), file) != files_.end()) {
-            report_.node(description.describe(), format(kNestsItself, file.c_str()), isRoot);
+        if (std::find(files_.begin(), files_.end(), resolvedPath(file)) != files_.end()) {
+            report_.node(description.describe(), format(kNestsItself, quoteForLog(file).c_str()),
+                         isRoot);
             return false;
         }
         if (files_.size() > kMaxNestedFiles) {
             report_.node(description.describe(), format(kNestedTooDeep, kMaxNestedFiles), isRoot);
             return false;
         }
+        if (!spend(budgets_.nestedReads, description, isRoot)) return false;
 
         Retained<Object> owner = owner_;
         auto* scriptOwner = dynamic_cast<LayoutScriptOwner*>(owner_.get());
@@ -186,12 +232,26 @@ class LayoutBuild : public PropertyContext {
 
         // The nested read reports its own faults, naming where it is nested.
         LayoutBuild nested(reader_, LayoutReport(file, report_.nestingAt(description.describe())),
-                           owner, files_);
+                           owner, files_, budgets_);
         Retained<Node> root = nested.readFile();
         if (!root) return false;
         node.setFileRoot(root);
         if (scriptOwner) node.setOwner(owner);
         return true;
+    }
+
+    // False once the read has spent the budget; only the first refusal writes a line, since
+    // the nodes after it fail for the same reason.
+    bool spend(Budget& budget, const NodeDescription& description, bool isRoot) {
+        if (budget.spent < budget.limit) {
+            ++budget.spent;
+            return true;
+        }
+        if (!budget.reported) {
+            budget.reported = true;
+            report_.node(description.describe(), format(budget.fault, budget.limit), isRoot);
+        }
+        return false;
     }
 
     void deliverCustomProperties(const NodeDescription& description, Node* node) {
@@ -209,32 +269,23 @@ class LayoutBuild : public PropertyContext {
         return target == BindingTarget::Owner ? owner_.get() : root_;
     }
 
-    void bindTap(const SelectorBinding& binding, MenuItem& item) {
-        Object* target = targetOf(binding.target);
-        MenuItemAction action;
+    // Resolves the selector through the target, then the reader's resolver, and hands the action
+    // to `attach`; a selector nobody resolves is noticed and left unbound.
+    template <typename Action, typename Attach>
+    void bindSelector(const std::string& selector, BindingTarget which,
+                      Action (LayoutSelectorResolver::*resolve)(Object*, const std::string&),
+                      Attach attach) {
+        Object* target = targetOf(which);
+        Action action;
         if (auto* resolver = dynamic_cast<LayoutSelectorResolver*>(target))
-            action = resolver->resolveMenuItemSelector(target, binding.selector);
+            action = (resolver->*resolve)(target, selector);
         if (!action && reader_.selectorResolver())
-            action = reader_.selectorResolver()->resolveMenuItemSelector(target, binding.selector);
+            action = (reader_.selectorResolver()->*resolve)(target, selector);
         if (!action) {
-            notice(format(kUnresolvedSelector, binding.selector.c_str()));
+            notice(format(kUnresolvedSelector, quoteForLog(selector).c_str()));
             return;
         }
-        item.setTarget(target, std::move(action));
-    }
-
-    void bindControl(const ControlBinding& binding, Control& control) {
-        Object* target = targetOf(binding.target);
-        ControlAction action;
-        if (auto* resolver = dynamic_cast<LayoutSelectorResolver*>(target))
-            action = resolver->resolveControlSelector(target, binding.selector);
-        if (!action && reader_.selectorResolver())
-            action = reader_.selectorResolver()->resolveControlSelector(target, binding.selector);
-        if (!action) {
-            notice(format(kUnresolvedSelector, binding.selector.c_str()));
-            return;
-        }
-        control.addTargetWithActionForControlEvents(target, std::move(action), binding.events);
+        attach(target, std::move(action));
     }
 
     void assignMember(const MemberBinding& member, Node* node) {
@@ -249,7 +300,8 @@ class LayoutBuild : public PropertyContext {
     LayoutReader& reader_;
     LayoutReport report_;
     Retained<Object> owner_;
-    std::vector<std::string> files_;  // being read, outermost first, this one last
+    std::vector<std::string> files_;  // resolved paths being read, outermost first, this one last
+    ReadBudgets& budgets_;            // of the top-level read
     Retained<LayoutAnimationManager> manager_;
     Node* root_ = nullptr;  // held by the caller of build
     const NodeDescription* current_ = nullptr;
@@ -272,7 +324,8 @@ LayoutReader::LayoutReader(NodeLoaderLibrary* library, LayoutMemberAssigner* ass
 
 Node* LayoutReader::readNodeGraphFromFile(const std::string& file, Object* owner) {
     Retained<LayoutReader> self(this);
-    LayoutBuild build(*this, LayoutReport(file), owner, {});
+    ReadBudgets budgets;
+    LayoutBuild build(*this, LayoutReport(file), owner, {}, budgets);
     Retained<Node> root = build.readFile();
     if (root) animationManager_ = build.animationManager();
     return root;
@@ -281,7 +334,8 @@ Node* LayoutReader::readNodeGraphFromFile(const std::string& file, Object* owner
 Node* LayoutReader::readNodeGraphFromText(const std::string& text, const std::string& file,
                                           Object* owner) {
     Retained<LayoutReader> self(this);
-    LayoutBuild build(*this, LayoutReport(file), owner, {});
+    ReadBudgets budgets;
+    LayoutBuild build(*this, LayoutReport(file), owner, {}, budgets);
     Retained<Node> root = build.readText(text);
     if (root) animationManager_ = build.animationManager();
     return root;

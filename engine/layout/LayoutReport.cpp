@@ -10,7 +10,7 @@ LayoutReport::LayoutReport(std::string file, std::string nesting)
     : file_(std::move(file)), nesting_(std::move(nesting)) {}
 
 std::string LayoutReport::nestingAt(const std::string& node) const {
-    return "\"" + file_ + "\" at " + node;
+    return "\"" + quoteForLog(file_) + "\" at " + node;
 }
 
 std::string LayoutReport::where(const std::string& node) const {
@@ -33,16 +33,17 @@ void LayoutReport::syntax(size_t line, size_t column, const std::string& what) c
 }
 
 void LayoutReport::document(const std::string& what) const {
-    log(texts::layout::kFault, file_.c_str(), where({}).c_str(), what.c_str(), fileConsequence());
+    log(texts::layout::kFault, quoteForLog(file_).c_str(), where({}).c_str(), what.c_str(),
+        fileConsequence());
 }
 
 void LayoutReport::node(const std::string& node, const std::string& what, bool isRoot) const {
-    log(texts::layout::kFault, file_.c_str(), where(node).c_str(), what.c_str(),
+    log(texts::layout::kFault, quoteForLog(file_).c_str(), where(node).c_str(), what.c_str(),
         isRoot ? fileConsequence() : texts::layout::kNodeSkipped);
 }
 
 void LayoutReport::notice(const std::string& node, const std::string& what) const {
-    log(texts::layout::kNotice, file_.c_str(), where(node).c_str(), what.c_str());
+    log(texts::layout::kNotice, quoteForLog(file_).c_str(), where(node).c_str(), what.c_str());
 }
 
 }  // namespace tern

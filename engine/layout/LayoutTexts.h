@@ -91,5 +91,8 @@ inline constexpr char kNotOfKind[] = "the node that the loader of \"%s\" made do
 inline constexpr char kNoNestedFile[] = "a LayoutFileNode needs \"file\"";
 inline constexpr char kNestsItself[] = "the nested file \"%s\" is already being read";
 inline constexpr char kNestedTooDeep[] = "files are nested deeper than %d levels";
+// Said once per read; the nodes or files after it are skipped without a line.
+inline constexpr char kTooManyNodes[] = "more than %zu nodes in one read, nested files included";
+inline constexpr char kTooManyNestedReads[] = "more than %zu nested files read in one read";
 
 }  // namespace tern::texts::layout

@@ -1,6 +1,7 @@
 #include "engine/layout/LoaderImages.h"
 
 #include "engine/base/Format.h"
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/graphics/SpriteFrameCache.h"
 #include "engine/graphics/TextureCache.h"
@@ -19,8 +20,8 @@ SpriteFrame* frameForImage(const ImageRef& image, const PropertyContext& context
         frame = SpriteFrame::create(texture, Rect(0, 0, size.width / scale, size.height / scale));
     }
     if (!frame) {
-        std::string name =
-            image.isFrame() ? "frame \"" + image.frame + "\"" : "\"" + image.file + "\"";
+        std::string name = image.isFrame() ? "frame \"" + quoteForLog(image.frame) + "\""
+                                           : "\"" + quoteForLog(image.file) + "\"";
         context.notice(format(texts::layout::kPictureMissing, name.c_str()));
     }
     return frame;

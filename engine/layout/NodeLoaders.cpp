@@ -16,39 +16,21 @@
 
 namespace tern {
 
-LayerLoader* LayerLoader::loader() {
-    return autoreleased(new LayerLoader());
-}
+namespace {
 
-Node* LayerLoader::createNode(Node* parent, LayoutReader* reader) {
-    return Layer::create();
-}
+// The properties a kind adds to its base kind's; none unless given below.
+template <typename N>
+void declareOwn(PropertyTable&) {}
 
-void LayerLoader::declareProperties(PropertyTable& table) {
-    NodeLoader::declareProperties(table);
+template <>
+void declareOwn<Layer>(PropertyTable& table) {
     table.add<Layer, bool>("touchEnabled", [](Layer& l, const bool& on) { l.setTouchEnabled(on); });
     table.add<Layer, bool>("keypadEnabled",
                            [](Layer& l, const bool& on) { l.setKeypadEnabled(on); });
 }
 
-LayerColourLoader* LayerColourLoader::loader() {
-    return autoreleased(new LayerColourLoader());
-}
-
-Node* LayerColourLoader::createNode(Node* parent, LayoutReader* reader) {
-    return LayerColour::create();
-}
-
-LayerGradientLoader* LayerGradientLoader::loader() {
-    return autoreleased(new LayerGradientLoader());
-}
-
-Node* LayerGradientLoader::createNode(Node* parent, LayoutReader* reader) {
-    return LayerGradient::create(Rgba{0, 0, 0, 255}, Rgba{0, 0, 0, 255});
-}
-
-void LayerGradientLoader::declareProperties(PropertyTable& table) {
-    LayerColourLoader::declareProperties(table);
+template <>
+void declareOwn<LayerGradient>(PropertyTable& table) {
     table.add<LayerGradient, Rgb>("endColour",
                                   [](LayerGradient& l, const Rgb& c) { l.setEndColour(c); });
     table.add<LayerGradient, Opacity>(
@@ -57,16 +39,8 @@ void LayerGradientLoader::declareProperties(PropertyTable& table) {
                                     [](LayerGradient& l, const Point& v) { l.setVector(v); });
 }
 
-SpriteLoader* SpriteLoader::loader() {
-    return autoreleased(new SpriteLoader());
-}
-
-Node* SpriteLoader::createNode(Node* parent, LayoutReader* reader) {
-    return Sprite::create();
-}
-
-void SpriteLoader::declareProperties(PropertyTable& table) {
-    NodeLoader::declareProperties(table);
+template <>
+void declareOwn<Sprite>(PropertyTable& table) {
     table.add<Sprite, ImageRef>(
         "image", [](Sprite& s, const ImageRef& image, const PropertyContext& context) {
             if (SpriteFrame* frame = frameForImage(image, context)) s.setDisplayFrame(frame);
@@ -75,16 +49,8 @@ void SpriteLoader::declareProperties(PropertyTable& table) {
     table.add<Sprite, bool>("flipY", [](Sprite& s, const bool& flip) { s.setFlipY(flip); });
 }
 
-TtfLabelLoader* TtfLabelLoader::loader() {
-    return autoreleased(new TtfLabelLoader());
-}
-
-Node* TtfLabelLoader::createNode(Node* parent, LayoutReader* reader) {
-    return TtfLabel::create();
-}
-
-void TtfLabelLoader::declareProperties(PropertyTable& table) {
-    NodeLoader::declareProperties(table);
+template <>
+void declareOwn<TtfLabel>(PropertyTable& table) {
     table.add<TtfLabel, std::string>(
         "text", [](TtfLabel& l, const std::string& text) { l.setString(text); });
     table.add<TtfLabel, std::string>(
@@ -108,16 +74,8 @@ void TtfLabelLoader::declareProperties(PropertyTable& table) {
         [](TtfLabel& l, const int& a) { l.setVerticalAlignment(static_cast<TextVAlignment>(a)); });
 }
 
-MenuItemImageLoader* MenuItemImageLoader::loader() {
-    return autoreleased(new MenuItemImageLoader());
-}
-
-Node* MenuItemImageLoader::createNode(Node* parent, LayoutReader* reader) {
-    return MenuItemImage::create();
-}
-
-void MenuItemImageLoader::declareProperties(PropertyTable& table) {
-    NodeLoader::declareProperties(table);
+template <>
+void declareOwn<MenuItemImage>(PropertyTable& table) {
     table.add<MenuItemImage, ImageRef>(
         "normal", [](MenuItemImage& m, const ImageRef& image, const PropertyContext& context) {
             if (SpriteFrame* frame = frameForImage(image, context)) m.setNormalSpriteFrame(frame);
@@ -134,16 +92,8 @@ void MenuItemImageLoader::declareProperties(PropertyTable& table) {
                                    [](MenuItemImage& m, const bool& on) { m.setEnabled(on); });
 }
 
-ControlButtonLoader* ControlButtonLoader::loader() {
-    return autoreleased(new ControlButtonLoader());
-}
-
-Node* ControlButtonLoader::createNode(Node* parent, LayoutReader* reader) {
-    return ControlButton::create();
-}
-
-void ControlButtonLoader::declareProperties(PropertyTable& table) {
-    LayerLoader::declareProperties(table);
+template <>
+void declareOwn<ControlButton>(PropertyTable& table) {
     table.add<ControlButton, std::string>(
         "title", [](ControlButton& b, const std::string& title) { b.setTitle(title); });
     table.add<ControlButton, std::string>(
@@ -173,43 +123,19 @@ void ControlButtonLoader::declareProperties(PropertyTable& table) {
                                    [](ControlButton& b, const bool& on) { b.setEnabled(on); });
 }
 
-LayoutFileNodeLoader* LayoutFileNodeLoader::loader() {
-    return autoreleased(new LayoutFileNodeLoader());
-}
-
-Node* LayoutFileNodeLoader::createNode(Node* parent, LayoutReader* reader) {
-    return LayoutFileNode::create();
-}
-
-void LayoutFileNodeLoader::declareProperties(PropertyTable& table) {
-    NodeLoader::declareProperties(table);
+template <>
+void declareOwn<LayoutFileNode>(PropertyTable& table) {
     table.add<LayoutFileNode, std::string>(
         "file", [](LayoutFileNode& n, const std::string& file) { n.setFile(file); });
 }
 
-MenuLoader* MenuLoader::loader() {
-    return autoreleased(new MenuLoader());
-}
-
-Node* MenuLoader::createNode(Node* parent, LayoutReader* reader) {
-    return Menu::create();
-}
-
-void MenuLoader::declareProperties(PropertyTable& table) {
-    LayerLoader::declareProperties(table);
+template <>
+void declareOwn<Menu>(PropertyTable& table) {
     table.add<Menu, bool>("enabled", [](Menu& m, const bool& on) { m.setEnabled(on); });
 }
 
-ScrollViewLoader* ScrollViewLoader::loader() {
-    return autoreleased(new ScrollViewLoader());
-}
-
-Node* ScrollViewLoader::createNode(Node* parent, LayoutReader* reader) {
-    return ScrollView::create();
-}
-
-void ScrollViewLoader::declareProperties(PropertyTable& table) {
-    LayerLoader::declareProperties(table);
+template <>
+void declareOwn<ScrollView>(PropertyTable& table) {
     table.add<ScrollView, Size>("viewSize",
                                 [](ScrollView& v, const Size& size) { v.setViewSize(size); });
     table.addChoice<ScrollView>(
@@ -223,16 +149,8 @@ void ScrollViewLoader::declareProperties(PropertyTable& table) {
                                 [](ScrollView& v, const bool& on) { v.setClipsToBounds(on); });
 }
 
-NinePatchSpriteLoader* NinePatchSpriteLoader::loader() {
-    return autoreleased(new NinePatchSpriteLoader());
-}
-
-Node* NinePatchSpriteLoader::createNode(Node* parent, LayoutReader* reader) {
-    return NinePatchSprite::create();
-}
-
-void NinePatchSpriteLoader::declareProperties(PropertyTable& table) {
-    NodeLoader::declareProperties(table);
+template <>
+void declareOwn<NinePatchSprite>(PropertyTable& table) {
     table.add<NinePatchSprite, ImageRef>(
         "image", [](NinePatchSprite& s, const ImageRef& image, const PropertyContext& context) {
             if (SpriteFrame* frame = frameForImage(image, context)) s.setSpriteFrame(frame);
@@ -243,16 +161,8 @@ void NinePatchSpriteLoader::declareProperties(PropertyTable& table) {
         "preferredSize", [](NinePatchSprite& s, const Size& size) { s.setPreferredSize(size); });
 }
 
-BitmapFontLabelLoader* BitmapFontLabelLoader::loader() {
-    return autoreleased(new BitmapFontLabelLoader());
-}
-
-Node* BitmapFontLabelLoader::createNode(Node* parent, LayoutReader* reader) {
-    return BitmapFontLabel::create();
-}
-
-void BitmapFontLabelLoader::declareProperties(PropertyTable& table) {
-    NodeLoader::declareProperties(table);
+template <>
+void declareOwn<BitmapFontLabel>(PropertyTable& table) {
     table.add<BitmapFontLabel, std::string>(
         "text", [](BitmapFontLabel& l, const std::string& text) { l.setString(text); });
     table.add<BitmapFontLabel, std::string>(
@@ -260,18 +170,42 @@ void BitmapFontLabelLoader::declareProperties(PropertyTable& table) {
                        const PropertyContext& context) { l.setFontFile(file); });
 }
 
-ParticleSystemQuadLoader* ParticleSystemQuadLoader::loader() {
-    return autoreleased(new ParticleSystemQuadLoader());
-}
-
-Node* ParticleSystemQuadLoader::createNode(Node* parent, LayoutReader* reader) {
-    return ParticleSystemQuad::create();
-}
-
-void ParticleSystemQuadLoader::declareProperties(PropertyTable& table) {
-    NodeLoader::declareProperties(table);
+template <>
+void declareOwn<ParticleSystemQuad>(PropertyTable& table) {
     table.add<ParticleSystemQuad, std::string>(
         "file", [](ParticleSystemQuad& p, const std::string& file) { p.setFile(file); });
 }
+
+}  // namespace
+
+template <typename N, typename Base>
+Node* KindLoader<N, Base>::createNode(Node* parent, LayoutReader* reader) {
+    return N::create();
+}
+
+template <>
+Node* LayerGradientLoader::createNode(Node* parent, LayoutReader* reader) {
+    return LayerGradient::create(Rgba{0, 0, 0, 255}, Rgba{0, 0, 0, 255});
+}
+
+template <typename N, typename Base>
+void KindLoader<N, Base>::declareProperties(PropertyTable& table) {
+    Base::declareProperties(table);
+    declareOwn<N>(table);
+}
+
+template class KindLoader<Layer, NodeLoader>;
+template class KindLoader<LayerColour, LayerLoader>;
+template class KindLoader<LayerGradient, LayerColourLoader>;
+template class KindLoader<Sprite, NodeLoader>;
+template class KindLoader<TtfLabel, NodeLoader>;
+template class KindLoader<MenuItemImage, NodeLoader>;
+template class KindLoader<ControlButton, LayerLoader>;
+template class KindLoader<LayoutFileNode, NodeLoader>;
+template class KindLoader<Menu, LayerLoader>;
+template class KindLoader<ScrollView, LayerLoader>;
+template class KindLoader<NinePatchSprite, NodeLoader>;
+template class KindLoader<BitmapFontLabel, NodeLoader>;
+template class KindLoader<ParticleSystemQuad, NodeLoader>;
 
 }  // namespace tern

@@ -7,118 +7,45 @@
 
 namespace tern {
 
-class LayerLoader : public NodeLoader {
+class Layer;
+class LayerColour;
+class LayerGradient;
+class Sprite;
+class TtfLabel;
+class MenuItemImage;
+class ControlButton;
+class LayoutFileNode;
+class Menu;
+class ScrollView;
+class NinePatchSprite;
+class BitmapFontLabel;
+class ParticleSystemQuad;
+
+// The loader of node kind N on top of the loader of its base kind: it makes N's nodes and declares
+// N's own properties after the base's. Each kind is a row below; NodeLoaders.cpp holds what its
+// kind adds and instantiates the rows.
+template <typename N, typename Base>
+class KindLoader : public Base {
   public:
-    static LayerLoader* loader();
+    static KindLoader* loader() { return NodeLoader::autoreleased(new KindLoader()); }
     Node* createNode(Node* parent, LayoutReader* reader) override;
 
   protected:
     void declareProperties(PropertyTable& table) override;
 };
 
-class LayerColourLoader : public LayerLoader {
-  public:
-    static LayerColourLoader* loader();
-    Node* createNode(Node* parent, LayoutReader* reader) override;
-};
-
-class LayerGradientLoader : public LayerColourLoader {
-  public:
-    static LayerGradientLoader* loader();
-    Node* createNode(Node* parent, LayoutReader* reader) override;
-
-  protected:
-    void declareProperties(PropertyTable& table) override;
-};
-
-class SpriteLoader : public NodeLoader {
-  public:
-    static SpriteLoader* loader();
-    Node* createNode(Node* parent, LayoutReader* reader) override;
-
-  protected:
-    void declareProperties(PropertyTable& table) override;
-};
-
-class TtfLabelLoader : public NodeLoader {
-  public:
-    static TtfLabelLoader* loader();
-    Node* createNode(Node* parent, LayoutReader* reader) override;
-
-  protected:
-    void declareProperties(PropertyTable& table) override;
-};
-
-class MenuItemImageLoader : public NodeLoader {
-  public:
-    static MenuItemImageLoader* loader();
-    Node* createNode(Node* parent, LayoutReader* reader) override;
-
-  protected:
-    void declareProperties(PropertyTable& table) override;
-};
-
-class ControlButtonLoader : public LayerLoader {
-  public:
-    static ControlButtonLoader* loader();
-    Node* createNode(Node* parent, LayoutReader* reader) override;
-
-  protected:
-    void declareProperties(PropertyTable& table) override;
-};
-
-class LayoutFileNodeLoader : public NodeLoader {
-  public:
-    static LayoutFileNodeLoader* loader();
-    Node* createNode(Node* parent, LayoutReader* reader) override;
-
-  protected:
-    void declareProperties(PropertyTable& table) override;
-};
-
-class MenuLoader : public LayerLoader {
-  public:
-    static MenuLoader* loader();
-    Node* createNode(Node* parent, LayoutReader* reader) override;
-
-  protected:
-    void declareProperties(PropertyTable& table) override;
-};
-
-class ScrollViewLoader : public LayerLoader {
-  public:
-    static ScrollViewLoader* loader();
-    Node* createNode(Node* parent, LayoutReader* reader) override;
-
-  protected:
-    void declareProperties(PropertyTable& table) override;
-};
-
-class NinePatchSpriteLoader : public NodeLoader {
-  public:
-    static NinePatchSpriteLoader* loader();
-    Node* createNode(Node* parent, LayoutReader* reader) override;
-
-  protected:
-    void declareProperties(PropertyTable& table) override;
-};
-
-class BitmapFontLabelLoader : public NodeLoader {
-  public:
-    static BitmapFontLabelLoader* loader();
-    Node* createNode(Node* parent, LayoutReader* reader) override;
-
-  protected:
-    void declareProperties(PropertyTable& table) override;
-};
-
-class ParticleSystemQuadLoader : public NodeLoader {
-  public:
-    static ParticleSystemQuadLoader* loader();
-    Node* createNode(Node* parent, LayoutReader* reader) override;
-
-  protected:
-    void declareProperties(PropertyTable& table) override;
-};
+using LayerLoader = KindLoader<Layer, NodeLoader>;
+using LayerColourLoader = KindLoader<LayerColour, LayerLoader>;
+using LayerGradientLoader = KindLoader<LayerGradient, LayerColourLoader>;
+using SpriteLoader = KindLoader<Sprite, NodeLoader>;
+using TtfLabelLoader = KindLoader<TtfLabel, NodeLoader>;
+using MenuItemImageLoader = KindLoader<MenuItemImage, NodeLoader>;
+using ControlButtonLoader = KindLoader<ControlButton, LayerLoader>;
+using LayoutFileNodeLoader = KindLoader<LayoutFileNode, NodeLoader>;
+using MenuLoader = KindLoader<Menu, LayerLoader>;
+using ScrollViewLoader = KindLoader<ScrollView, LayerLoader>;
+using NinePatchSpriteLoader = KindLoader<NinePatchSprite, NodeLoader>;
+using BitmapFontLabelLoader = KindLoader<BitmapFontLabel, NodeLoader>;
+using ParticleSystemQuadLoader = KindLoader<ParticleSystemQuad, NodeLoader>;
 
 }  // namespace tern

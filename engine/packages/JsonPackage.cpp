@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/Format.h"
+#include "engine/base/Log.h"
 #include "engine/packages/PackageTexts.h"
 #include "engine/packages/ScriptPackages.h"
 
@@ -231,7 +232,8 @@ int decode(lua_State* L) {
         if (!pushJson(L, document, 0)) error = texts::packages::kJsonTooDeep;
     } catch (const std::exception& failure) {
         lua_settop(L, top);
-        error = failure.what();
+        // The parser's message quotes what it last read, which may be most of the text.
+        error = quoteForLog(failure.what());
     }
     if (!error.empty()) {
         lua_pushnil(L);

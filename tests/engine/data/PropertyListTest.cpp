@@ -252,5 +252,29 @@ TEST_F(PropertyListTest, IntegerKeysAreWrittenInDecimal) {
     EXPECT_EQ(read->allKeys(), (std::vector<std::string>{"7", "-3"}));
 }
 
+// A megabyte-long name in a list, or a list named by one, gives a line of ordinary length.
+TEST_F(PropertyListTest, HugeNamesAreQuotedCutShort) {
+    const std::string huge(1 << 20, 'n');
+    const std::string quoted = std::string(200, 'n') + "\xE2\x80\xA6";
+    const std::pair<std::string, std::string> cases[] = {
+        {plist("<dict><key>a</key><" + huge + "/></dict>"), "unknown element <" + quoted + ">"},
+        {plist("<dict><" + huge + "/></dict>"), "<" + quoted + "> without a key"},
+        {plist("<dict><key>" + huge + "</key></dict>"), "key \"" + quoted + "\" has no value"},
+        {plist("<string>a<" + huge + "/></string>"), "<" + quoted + "> inside <string>"},
+        {"<" + huge + "/>", "the root element is <" + quoted + ">"},
+    };
+    for (const auto& [data, reason] : cases) {
+        CapturedLog log;
+        EXPECT_EQ(PropertyList::parseDictionary(data, "fixture.plist"), nullptr) << reason;
+        ASSERT_EQ(log.lines().size(), 1u) << reason;
+        EXPECT_NE(log.lines()[0].find(reason), std::string::npos) << reason;
+        EXPECT_LT(log.lines()[0].size(), 1024u) << reason;
+    }
+    CapturedLog log;
+    EXPECT_EQ(PropertyList::parseDictionary("<plist/>", huge), nullptr);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].rfind("PropertyList: " + quoted + ": ", 0), 0u);
+}
+
 }  // namespace
 }  // namespace tern

@@ -4,17 +4,21 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "engine/layout/LayoutFileNode.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/NodeLoaderLibrary.h"
 #include "tests/engine/layout/LayoutTestSupport.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace tern {
 namespace {
 
 using namespace layouttest;
 using testing_support::CapturedLog;
+using testing_support::ScratchDirectory;
 
 struct Malformed {
     const char* file;
@@ -121,6 +125,46 @@ TEST(MalformedLayout, HostileDocumentsAreRefusedWithOneLine) {
     }
 }
 
+// A megabyte of outside input wherever a line quotes it: the line quotes its first 200 bytes and
+// marks the cut.
+TEST(MalformedLayout, HugeNamesAreQuotedCutShort) {
+    useFixtures();
+    const std::string huge(1 << 20, 'x');
+    const std::string quoted = std::string(200, 'x') + "\xE2\x80\xA6";
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"root": {"class": ")" + huge + R"("}})",
+         "root (" + quoted + "): unknown class \"" + quoted},
+        {R"({"root": {"class": "Nod", "member": ")" + huge + R"("}})",
+         "root (Nod \"" + quoted + "\"): unknown class \"Nod\""},
+        {R"({"root": {"class": "Node", ")" + huge + R"(": 1}})",
+         "\"" + quoted + "\" is not a property of Node"},
+        {R"({")" + huge + R"(": 1, "root": {"class": "Node"}})", "unknown key \"" + quoted + "\""},
+        {R"({"root": {"class": "Node", "custom": {")" + huge + R"(": []}}})",
+         "custom property \"" + quoted + "\" must be"},
+        {R"({"root": {"class": "MenuItemImage", "onTap": ")" + huge + R"("}})",
+         "nothing resolves the selector \"" + quoted + "\""},
+        {R"({"root": {"class": "Node", "children": [{"class": "LayoutFileNode", "file": ")" + huge +
+             R"("}]}})",
+         "layout \"" + quoted + "\" (nested in \"hostile.ccbi\" at root.children[0]"},
+        {R"({"sequences": [{"name": ")" + huge + R"(", "duration": 1, "next": "y"}], "root": 1})",
+         "sequence \"" + quoted + "\" continues with"},
+        {R"({"root": ")" + huge + "\xff", "last read: '\"xxx"},
+        {R"({"root": 1)" + std::string(1 << 20, '0') + "e400}", "number overflow parsing '1000"},
+    };
+    for (const auto& [text, fragment] : cases) {
+        CapturedLog log;
+        Retained<Node> root = LayoutReader::create(NodeLoaderLibrary::shared())
+                                  ->readNodeGraphFromText(text, "hostile.ccbi");
+        ASSERT_FALSE(log.lines().empty()) << fragment;
+        EXPECT_NE(log.lines()[0].find(fragment), std::string::npos)
+            << log.lines()[0].substr(0, 600);
+        for (const std::string& line : log.lines()) {
+            EXPECT_LT(line.size(), 1024u) << fragment;
+            EXPECT_NE(line.find("\xE2\x80\xA6"), std::string::npos) << fragment;
+        }
+    }
+}
+
 TEST(MalformedLayout, AMissingPictureLeavesTheNodeWithoutIt) {
     useFixtures();
     CapturedLog log;
@@ -131,6 +175,89 @@ TEST(MalformedLayout, AMissingPictureLeavesTheNodeWithoutIt) {
     EXPECT_EQ(log.lines().back(),
               "layout \"Res/bad/MissingPicture.ccbi\", node root.children[0] "
               "(Sprite): the picture \"Res/none.png\" cannot be loaded");
+}
+
+// A document whose root holds the nodes, each written as given.
+std::string rootWith(const std::vector<std::string>& children) {
+    std::string text = R"({"root": {"class": "Node", "children": [)";
+    for (size_t i = 0; i < children.size(); ++i) text += (i ? "," : "") + children[i];
+    return text + "]}}";
+}
+
+std::string nestedFile(const std::string& file) {
+    return R"({"class": "LayoutFileNode", "file": ")" + file + R"("})";
+}
+
+// A file that names itself in another spelling is still the file being read.
+TEST(MalformedLayout, AFileNestingItselfUnderAnotherNameIsRefusedAtOnce) {
+    useFixtures();
+    ScratchDirectory scratch;
+    FileUtils::shared()->setResourceRoot(scratch.path());
+    for (const char* spelling :
+         {"./Res/Self.ccbi", ".//Res/Self.ccbi", "Res/../Res/Self.ccbi", "Res//./Self.ccbi"}) {
+        scratch.write("Res/Self.ccbi", rootWith({nestedFile(spelling), nestedFile(spelling)}));
+        CapturedLog log;
+        Retained<Node> root = LayoutReader::create(NodeLoaderLibrary::shared())
+                                  ->readNodeGraphFromFile("Res/Self.ccbi");
+        ASSERT_TRUE(root) << spelling;
+        EXPECT_EQ(root->childrenCount(), 0u) << spelling;
+        ASSERT_EQ(log.lines().size(), 2u) << spelling;
+        EXPECT_EQ(log.lines()[0], std::string("layout \"Res/Self.ccbi\", node root.children[0] "
+                                              "(LayoutFileNode): the nested file \"") +
+                                      spelling + "\" is already being read; node skipped");
+    }
+}
+
+size_t nestedRoots(Node* node) {
+    size_t count = 0;
+    if (auto* file = dynamic_cast<LayoutFileNode*>(node)) count += file->fileRoot() ? 1 : 0;
+    for (Node* child : node->children()) count += nestedRoots(child);
+    return count;
+}
+
+// Nine small files, each nesting the next four times, would read 87,380 files within the depth
+// limit; the read stops at its budget with one line and keeps what it made.
+TEST(MalformedLayout, FilesThatMultiplyStopAtTheNestedReadBudget) {
+    useFixtures();
+    ScratchDirectory scratch;
+    FileUtils::shared()->setResourceRoot(scratch.path());
+    for (int i = 0; i < 9; ++i) {
+        std::string next = nestedFile("F" + std::to_string(i + 1) + ".ccbi");
+        scratch.write("F" + std::to_string(i) + ".ccbi",
+                      i == 8 ? rootWith({}) : rootWith({next, next, next, next}));
+    }
+    CapturedLog log;
+    Retained<Node> root =
+        LayoutReader::create(NodeLoaderLibrary::shared())->readNodeGraphFromFile("F0.ccbi");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(nestedRoots(root), 256u);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("(LayoutFileNode): more than 256 nested files read in one "
+                                  "read; node skipped"),
+              std::string::npos)
+        << log.lines()[0];
+}
+
+TEST(MalformedLayout, AReadStopsAtTheNodeBudgetWithOneLine) {
+    useFixtures();
+    ScratchDirectory scratch;
+    FileUtils::shared()->setResourceRoot(scratch.path());
+    // 12,000 nodes in a file read twice: the second copy runs out.
+    scratch.write("Many.ccbi", rootWith(std::vector<std::string>(11999, R"({"class": "Node"})")));
+    scratch.write("Twice.ccbi", rootWith({nestedFile("Many.ccbi"), nestedFile("Many.ccbi")}));
+    CapturedLog log;
+    Retained<Node> root =
+        LayoutReader::create(NodeLoaderLibrary::shared())->readNodeGraphFromFile("Twice.ccbi");
+    ASSERT_TRUE(root);
+    ASSERT_EQ(log.lines().size(), 1u);
+    // 3 nodes of Twice.ccbi and 12,000 of the first copy leave 7,997 for the second.
+    EXPECT_EQ(log.lines()[0],
+              "layout \"Many.ccbi\" (nested in \"Twice.ccbi\" at root.children[1] "
+              "(LayoutFileNode)), node root.children[7996] (Node): more than 20000 nodes in one "
+              "read, nested files included; node skipped");
+    auto* second = dynamic_cast<LayoutFileNode*>(root->children()[1]);
+    ASSERT_TRUE(second && second->fileRoot());
+    EXPECT_EQ(second->fileRoot()->childrenCount(), 7996u);
 }
 
 }  // namespace

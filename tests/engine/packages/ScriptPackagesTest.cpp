@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "engine/base/Log.h"
 #include "engine/packages/ScriptPackages.h"
 #include "support/CapturedLog.h"
 #include "support/LuaTestSupport.h"
@@ -75,6 +76,17 @@ TEST_F(ScriptPackagesTest, JsonEncodesAndDecodesScriptValues) {
     EXPECT_NE(globalString("badLoop").find("nested too deeply"), std::string::npos);
     EXPECT_NE(globalString("badNumber").find("not a finite number"), std::string::npos);
     EXPECT_TRUE(globalTrue("nullInArray"));
+}
+
+// The parser's message quotes what it last read: a long broken string is cut in the message.
+TEST_F(ScriptPackagesTest, JsonDecodeErrorsQuoteTheTextCutShort) {
+    run("local decoded, decodeError = require('json').decode('[\"' .. string.rep('q', 1000000) .."
+        " '\\1\"]')\n"
+        "badText = decoded == nil and decodeError");
+    std::string message = globalString("badText");
+    EXPECT_NE(message.find("parse error"), std::string::npos) << message.substr(0, 300);
+    EXPECT_EQ(message.size(), kLogQuoteLength + 3);
+    EXPECT_EQ(message.substr(message.size() - 3), "\xE2\x80\xA6");
 }
 
 TEST_F(ScriptPackagesTest, ZlibRestoresWhatItCompressedAndRefusesDamage) {
