@@ -1,5 +1,6 @@
 // One HTTP GET. The transfer runs on the network worker thread; the delegate hears of its end on
-// the main thread, from the frame loop. Everything here is for the main thread only.
+// the main thread, from the frame loop. Everything here is for the main thread only. The limits
+// on a transfer are set out in docs/http.md.
 #pragma once
 
 #include <cstddef>
