@@ -65,7 +65,6 @@ FixtureServer::FixtureServer(const std::string& directory)
         throw std::runtime_error("FixtureServer: cannot open the port for raw answers");
     }
     rawPort_ = localPort(rawSocket_);
-    rawThread_ = std::thread([this] { serveRawAnswers(); });
 
     if (!directory.empty() && !server_->set_mount_point("/", directory)) {
         throw std::runtime_error("FixtureServer: no directory " + directory);
@@ -134,6 +133,7 @@ FixtureServer::FixtureServer(const std::string& directory)
     while (!server_->is_running() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    rawThread_ = std::thread([this] { serveRawAnswers(); });
 }
 
 FixtureServer::~FixtureServer() {
