@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Retained.h"
 #include "engine/base/String.h"
+#include "engine/base/Utf8.h"
 #include "engine/data/PropertyListTexts.h"
 #include "engine/files/FileUtils.h"
 
@@ -70,6 +71,58 @@ bool isReal(const std::string& text) {
     return *end == '\0';
 }
 
+// The characters an XML 1.0 document may hold (its Char production).
+bool isXmlCharacter(char32_t c) {
+    if (c < 0x20) return c == '\t' || c == '\n' || c == '\r';
+    return c <= 0xD7FF || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The code point of a numeric character reference's digits ("#65", "#x41"); nullopt when they are
+// not digits. Values past U+10FFFF all read as 0x110000, so none can wrap around.
+std::optional<char32_t> referencedCode(std::string_view reference) {
+    const bool hex = reference.size() > 1 && reference[1] == 'x';
+    std::string_view digits = reference.substr(hex ? 2 : 1);
+    if (digits.empty()) return std::nullopt;
+    char32_t code = 0;
+    for (char c : digits) {
+        int digit = -1;
+        if (c >= '0' && c <= '9') {
+            digit = c - '0';
+        } else if (hex && (c | 0x20) >= 'a' && (c | 0x20) <= 'f') {
+            digit = (c | 0x20) - 'a' + 10;
+        }
+        if (digit < 0) return std::nullopt;
+        code = std::min<char32_t>(code * (hex ? 16 : 10) + static_cast<char32_t>(digit), 0x110000);
+    }
+    return code;
+}
+
+// What a named reference ("amp") stands for, or null for a name XML does not define.
+const char* namedCharacter(std::string_view name) {
+    if (name == "lt") return "<";
+    if (name == "gt") return ">";
+    if (name == "amp") return "&";
+    if (name == "apos") return "'";
+    if (name == "quot") return "\"";
+    return nullptr;
+}
+
+// Why `text` cannot stand in an XML 1.0 document, or empty when it can.
+std::string unwritable(std::string_view text) {
+    constexpr std::string_view encodedReplacement = "\xEF\xBF\xBD";
+    for (const utf8::Character& c : utf8::characters(text)) {
+        if (c.codePoint == utf8::kReplacement &&
+            text.substr(c.offset, c.length) != encodedReplacement) {
+            return format(texts::data::kIllFormedUtf8, c.offset);
+        }
+        if (c.codePoint == 0) return texts::data::kZeroByte;
+        if (!isXmlCharacter(c.codePoint)) {
+            return format(texts::data::kForbiddenCharacter, static_cast<unsigned>(c.codePoint));
+        }
+    }
+    return {};
+}
+
 // Turns a parsed document into containers, stopping at the first fault.
 class Reader {
   public:
@@ -90,9 +143,8 @@ class Reader {
             if (child.type() == pugi::node_element) {
                 if (root) return fail(child, texts::data::kSeveralValues);
                 root = child;
-            } else if (!isBlank(child.value())) {
-                return fail(child, format(texts::data::kStrayText, excerpt(child.value()).c_str(),
-                                          "plist"));
+            } else if (!isBlankText(child, "plist")) {
+                return {};
             }
         }
         if (!root) return fail(plist, texts::data::kNoValue);
@@ -161,7 +213,7 @@ class Reader {
         std::string content;
         for (pugi::xml_node child : node.children()) {
             if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-                content += child.value();
+                content += characters(child);
             } else if (child.type() == pugi::node_element) {
                 fail(child, format(texts::data::kElementInText, quoteForLog(child.name()).c_str(),
                                    node.name()));
@@ -175,9 +227,8 @@ class Reader {
         pugi::xml_node pendingKey;
         for (pugi::xml_node child : node.children()) {
             if (child.type() != pugi::node_element) {
-                if (isBlank(child.value())) continue;
-                return fail(
-                    child, format(texts::data::kStrayText, excerpt(child.value()).c_str(), "dict"));
+                if (isBlankText(child, "dict")) continue;
+                return {};
             }
             bool isKey = std::strcmp(child.name(), "key") == 0;
             if (!pendingKey) {
@@ -208,15 +259,86 @@ class Reader {
         auto array = Retained<Array>::adopt(new Array());
         for (pugi::xml_node child : node.children()) {
             if (child.type() != pugi::node_element) {
-                if (isBlank(child.value())) continue;
-                return fail(child, format(texts::data::kStrayText, excerpt(child.value()).c_str(),
-                                          "array"));
+                if (isBlankText(child, "array")) continue;
+                return {};
             }
             Retained<Object> element = value(child, depth + 1);
             if (!element) return {};
             array->add(element);
         }
         return Retained<Object>(array.get());
+    }
+
+    // Text between the elements of `parent`: true when it is white space only; otherwise false,
+    // having failed.
+    bool isBlankText(pugi::xml_node child, const char* parent) {
+        std::string text = characters(child);
+        if (!fault_.empty()) return false;
+        if (isBlank(text)) return true;
+        fail(child, format(texts::data::kStrayText, excerpt(text).c_str(), parent));
+        return false;
+    }
+
+    // The characters of a text node. The parser leaves references alone, so that one naming no
+    // character (a surrogate, a value past U+10FFFF) or the zero byte, which would cut the text
+    // short, is caught here rather than read as ill-formed UTF-8. Control characters stay readable,
+    // as older lists hold them. A '&' that starts no complete reference stays as it stands.
+    std::string characters(pugi::xml_node node) {
+        std::string_view raw = node.value();
+        if (node.type() == pugi::node_cdata) return std::string(raw);
+        std::string text;
+        text.reserve(raw.size());
+        size_t ampersands = 0;
+        size_t at = 0;
+        // The first ';' after the current '&', kept from one '&' to the next so that a text of
+        // many '&' and few ';' is still read in one pass.
+        size_t end = raw.find(';');
+        for (size_t ampersand; (ampersand = raw.find('&', at)) != std::string_view::npos;
+             ++ampersands) {
+            text.append(raw.substr(at, ampersand - at));
+            at = ampersand + 1;
+            if (end < ampersand) end = raw.find(';', ampersand);
+            if (end == std::string_view::npos) {
+                text += '&';
+                continue;
+            }
+            const std::string_view name = raw.substr(ampersand + 1, end - ampersand - 1);
+            if (const char* named = namedCharacter(name)) {
+                text += named;
+                at = end + 1;
+                continue;
+            }
+            std::optional<char32_t> code;
+            if (!name.empty() && name[0] == '#') code = referencedCode(name);
+            if (!code) {
+                text += '&';
+                continue;
+            }
+            if (*code == 0 || (*code >= 0xD800 && *code <= 0xDFFF) || *code > 0x10FFFF) {
+                fail(ampersandOffset(node, ampersands),
+                     format(texts::data::kBadReference,
+                            excerpt(raw.substr(ampersand, end + 1 - ampersand)).c_str()));
+                return {};
+            }
+            utf8::append(text, *code);
+            at = end + 1;
+        }
+        text.append(raw.substr(at));
+        return text;
+    }
+
+    // Where the text node's `ordinal`-th '&' (from 0) stands in the source. Line-end handling may
+    // have moved the node's characters, but never a '&'.
+    ptrdiff_t ampersandOffset(pugi::xml_node node, size_t ordinal) const {
+        const ptrdiff_t start = node.offset_debug();
+        if (start < 0) return start;
+        size_t at = static_cast<size_t>(start);
+        for (;;) {
+            at = data_.find('&', at);
+            if (at == std::string_view::npos) return start;
+            if (ordinal-- == 0) return static_cast<ptrdiff_t>(at);
+            ++at;
+        }
     }
 
     std::string_view data_;
@@ -233,8 +355,8 @@ Retained<Object> parse(std::string_view data, const std::string& source, const c
     if (data.substr(0, 6) == "bplist") return report(texts::data::kBinary);
 
     pugi::xml_document document;
-    // Keeps white space that is all a <string> holds.
-    unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
+    // Keeps white space that is all a <string> holds; the reader resolves references itself.
+    unsigned options = (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_ws_pcdata_single;
     pugi::xml_parse_result parsed =
         document.load_buffer(data.data(), data.size(), options, pugi::encoding_utf8);
     Reader reader(data);
@@ -271,6 +393,14 @@ Container* readFile(const std::string& path, const char* wanted) {
     return parseData<Container>(*data, fullPath, wanted);
 }
 
+// True when a key or string (`what`) can be written; otherwise false with `fault` set.
+bool isWritable(std::string_view text, const char* what, std::string& fault) {
+    std::string problem = unwritable(text);
+    if (problem.empty()) return true;
+    fault = format(texts::data::kNotXmlText, what, problem.c_str());
+    return false;
+}
+
 // Builds the XML of a value under `parent`; false with `fault` set when it cannot.
 bool append(pugi::xml_node parent, Object* value, int depth, std::string& fault) {
     if (depth > kMaxDepth) {
@@ -278,16 +408,14 @@ bool append(pugi::xml_node parent, Object* value, int depth, std::string& fault)
         return false;
     }
     if (auto* text = dynamic_cast<String*>(value)) {
-        if (text->text().find('\0') != std::string::npos) {
-            fault = texts::data::kZeroByte;
-            return false;
-        }
+        if (!isWritable(text->text(), texts::data::kString, fault)) return false;
         parent.append_child("string").text().set(text->c_str());
         return true;
     }
     if (auto* dictionary = dynamic_cast<Dictionary*>(value)) {
         pugi::xml_node node = parent.append_child("dict");
         for (const Dictionary::Entry& entry : dictionary->entries()) {
+            if (!isWritable(entry.key, texts::data::kKey, fault)) return false;
             node.append_child("key").text().set(entry.key.c_str());
             if (!append(node, entry.value, depth + 1, fault)) return false;
         }

@@ -4,10 +4,14 @@
 // to a String: <string> as it stands, <integer>, <real> and <date> as their trimmed text, <true/>
 // and <false/> as "1" and "0" (so intValue and boolValue both read them), <data> as its base64 text
 // without white space. Writing knows Dictionary, Array and String, so scalars come back as
-// <string>. Integer dictionary keys are written in decimal.
+// <string>. Integer dictionary keys are written in decimal. Only well-formed XML 1.0 is written: a
+// key or string that is not UTF-8, or holds a character XML 1.0 has no place for (the zero byte,
+// control characters other than tab, line feed and carriage return, U+FFFE, U+FFFF), makes the
+// whole write fail.
 //
 // A file that is not a well-formed list gives null and one log line naming the file and the fault,
-// with its line and column where there is one.
+// with its line and column where there is one. A character reference to the zero byte, a surrogate
+// or a value past U+10FFFF is such a fault.
 #pragma once
 
 #include <optional>

@@ -21,10 +21,18 @@ inline constexpr char kElementInText[] = "<%s> inside <%s>, which holds text onl
 inline constexpr char kNotEmpty[] = "<%s/> holds content";
 inline constexpr char kNotANumber[] = "<%s> holds \"%s\", which is not a number";
 inline constexpr char kUnknownElement[] = "unknown element <%s>";
+inline constexpr char kBadReference[] =
+    "the character reference \"%s\" stands for no character a list can hold";
 
 inline constexpr char kNotAContainer[] = "the root is neither a dictionary nor an array";
 inline constexpr char kUnsupportedValue[] = "a value that is not a dictionary, array or string";
-inline constexpr char kZeroByte[] = "a string holds a zero byte, which XML cannot carry";
+// What a key or string holds ("a key", "a string"), then the offending text.
+inline constexpr char kNotXmlText[] = "%s holds %s, which XML 1.0 cannot carry";
+inline constexpr char kKey[] = "a key";
+inline constexpr char kString[] = "a string";
+inline constexpr char kZeroByte[] = "a zero byte";
+inline constexpr char kForbiddenCharacter[] = "the character U+%04X";
+inline constexpr char kIllFormedUtf8[] = "ill-formed UTF-8 at byte %zu";
 inline constexpr char kCycle[] = "containers are nested more than %d deep (one inside itself?)";
 
 }  // namespace tern::texts::data

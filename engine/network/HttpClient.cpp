@@ -31,7 +31,8 @@ void HttpClient::start(HttpRequest* request) {
     const uint64_t id = ++lastId_;
     request->transferId_ = id;
     running_.emplace(id, request);
-    worker_->add(HttpJob{id, request->url(), request->timeLimitSeconds()});
+    worker_->add(
+        HttpJob{id, request->url(), request->timeLimitSeconds(), request->bodyLimitBytes()});
 }
 
 void HttpClient::cancel(HttpRequest* request) {

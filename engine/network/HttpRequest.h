@@ -1,5 +1,6 @@
 // One HTTP GET. The transfer runs on the network worker thread; the delegate hears of its end on
-// the main thread, from the frame loop. Everything here is for the main thread only.
+// the main thread, from the frame loop. Everything here is for the main thread only. The limits
+// on a transfer are set out in docs/http.md.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +19,8 @@ class HttpRequestDelegate {
     virtual ~HttpRequestDelegate() = default;
     // The server's answer arrived in full, whatever its status (a 404 or a 500 page is finished).
     virtual void requestFinished(HttpRequest* request) = 0;
-    // No complete answer: refused, unreachable, timed out, stalled, or the body was cut short.
+    // No complete answer: refused, unreachable, timed out, stalled or too slow, the body was cut
+    // short or larger than the request's limit, its length unreadable, or memory ran out.
     virtual void requestFailed(HttpRequest* request) = 0;
 };
 
@@ -26,6 +28,12 @@ class HttpRequest : public Object {
   public:
     enum class Method { Get = 0 };
     enum class State { Ready, Running, Finished, Failed, Cancelled };
+
+    // The body limit a request starts with: ample for the game server's answers and the file
+    // lists; a download of a larger file sets its own.
+    static constexpr size_t kDefaultBodyLimitBytes = size_t{64} * 1024 * 1024;
+    // The least average rate of a transfer, measured over a window of its time limit.
+    static constexpr unsigned kMinimumAverageBytesPerSecond = 100;
 
     // Autoreleased. The time limit starts as the process-wide default.
     static HttpRequest* create(std::string url, HttpRequestDelegate* delegate,
@@ -47,12 +55,24 @@ class HttpRequest : public Object {
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
-    // Seconds allowed for connecting and for any stall of the transfer (no byte arriving); a body
-    // that keeps arriving is never cut off. Read when the request starts; at least 1.
+    // Seconds allowed for connecting and for any stall of the transfer (no byte arriving). From
+    // the answer's first byte on, the same span is the window of the average-rate rule: the request
+    // fails when fewer than kMinimumAverageBytesPerSecond times the limit bytes (headers and body)
+    // arrived over the last window. So a body that keeps arriving at that rate is never cut off,
+    // however long it takes, and a trickle that only keeps the link from stalling does not last.
+    // Read when the request starts; at least 1.
     int timeLimitSeconds() const { return timeLimitSeconds_; }
     void setTimeLimitSeconds(int seconds);
     static int defaultTimeLimitSeconds();
     static void setDefaultTimeLimitSeconds(int seconds);
+
+    // The most bytes of body the request takes. An answer whose Content-Length announces more
+    // fails before its body arrives; one without a length fails as soon as it passes the limit;
+    // the body is held in memory until then. Starts as kDefaultBodyLimitBytes; read when the
+    // request starts. A Content-Length that is not a number, or beyond 2^63 - 1, fails the request
+    // whatever the limit.
+    size_t bodyLimitBytes() const { return bodyLimitBytes_; }
+    void setBodyLimitBytes(size_t bytes) { bodyLimitBytes_ = bytes; }
 
     // The answer: the status of the last response received (0 when none came) and, once finished,
     // the whole body.
@@ -82,6 +102,7 @@ class HttpRequest : public Object {
     State state_ = State::Ready;
     int tag_ = 0;
     int timeLimitSeconds_;
+    size_t bodyLimitBytes_ = kDefaultBodyLimitBytes;
     uint64_t transferId_ = 0;
     long statusCode_ = 0;
     std::string body_;

@@ -1,8 +1,15 @@
 #include "engine/network/HttpWorker.h"
 
 #include <algorithm>
+#include <limits>
+#include <new>
+#include <string_view>
+#include <utility>
 
+#include "engine/base/Format.h"
+#include "engine/network/HttpRequest.h"
 #include "engine/network/NetworkTexts.h"
+#include "engine/network/TransferPace.h"
 
 namespace tern {
 
@@ -15,17 +22,157 @@ constexpr long maximumRedirects = 10;
 // A transfer whose speed stays below one byte a second for the whole time limit has stalled.
 constexpr long stalledBytesPerSecond = 1;
 
-size_t appendToBody(char* data, size_t size, size_t count, void* body) {
-    static_cast<std::string*>(body)->append(data, size * count);
-    return size * count;
+enum class Fault {
+    None,
+    BodyTooLarge,
+    BodyAnnouncedTooLarge,
+    ContentLengthNotANumber,
+    ContentLengthOverflow,
+    TooSlow,
+    OutOfMemory,
+    CallbackFailed,
+};
+
+// What the callbacks gather while an answer arrives. They run inside libcurl, which is C: nothing
+// may be thrown out of them, and they record a fault rather than build its text.
+struct Reception {
+    explicit Reception(const HttpJob& job)
+        : bodyLimit(job.bodyLimitBytes),
+          timeLimitSeconds(job.timeLimitSeconds),
+          pace(std::chrono::seconds(job.timeLimitSeconds),
+               HttpRequest::kMinimumAverageBytesPerSecond) {}
+
+    // Records the first fault and lets go of the body at once (it may be what used up memory).
+    void fail(Fault what) noexcept {
+        if (fault == Fault::None) fault = what;
+        std::string().swap(body);
+    }
+
+    std::string faultText() const {
+        switch (fault) {
+            case Fault::BodyTooLarge:
+                return format(texts::network::kBodyTooLarge, bodyLimit);
+            case Fault::BodyAnnouncedTooLarge:
+                return format(texts::network::kBodyAnnouncedTooLarge, announcedLength, bodyLimit);
+            case Fault::ContentLengthNotANumber:
+                return texts::network::kContentLengthNotANumber;
+            case Fault::ContentLengthOverflow:
+                return texts::network::kContentLengthOverflow;
+            case Fault::TooSlow:
+                return format(
+                    texts::network::kTooSlow,
+                    static_cast<unsigned long long>(HttpRequest::kMinimumAverageBytesPerSecond),
+                    timeLimitSeconds);
+            case Fault::OutOfMemory:
+                return texts::network::kOutOfMemory;
+            case Fault::CallbackFailed:
+                return texts::network::kCallbackFailed;
+            case Fault::None:
+                break;
+        }
+        return {};
+    }
+
+    const size_t bodyLimit;
+    const int timeLimitSeconds;
+    std::string body;
+    TransferPace pace;
+    Fault fault = Fault::None;
+    unsigned long long announcedLength = 0;
+};
+
+// Runs a callback's work so that no exception crosses into libcurl: memory running out, or anything
+// else thrown, fails the transfer, and the callback answers `refusal`, which makes libcurl stop.
+template <typename Result, typename Work>
+Result guarded(Reception& reception, Result refusal, Work work) noexcept {
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        reception.fail(Fault::OutOfMemory);
+    } catch (...) {
+        reception.fail(Fault::CallbackFailed);
+    }
+    return refusal;
+}
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        const char c = text[i];
+        if ((c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c) != prefix[i]) return false;
+    }
+    return true;
+}
+
+// libcurl passes over a Content-Length it cannot read (a bad number, one beyond 64 bits) and reads
+// the body to the connection's end, so a cut answer would pass for a whole one. Such a length fails
+// the transfer here instead, and so does one beyond the body limit, before any body arrives.
+Fault checkHeader(std::string_view line, Reception& reception) {
+    constexpr std::string_view name = "content-length:";
+    if (!startsWithIgnoringCase(line, name)) return Fault::None;
+    std::string_view value = line.substr(name.size());
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!value.empty() && isSpace(value.front())) value.remove_prefix(1);
+    while (!value.empty() && isSpace(value.back())) value.remove_suffix(1);
+    if (value.empty()) return Fault::ContentLengthNotANumber;
+    constexpr unsigned long long largest = std::numeric_limits<curl_off_t>::max();
+    unsigned long long length = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9') return Fault::ContentLengthNotANumber;
+        const unsigned digit = static_cast<unsigned>(c - '0');
+        if (length > (largest - digit) / 10) return Fault::ContentLengthOverflow;
+        length = length * 10 + digit;
+    }
+    if (length > reception.bodyLimit) {
+        reception.announcedLength = length;
+        return Fault::BodyAnnouncedTooLarge;
+    }
+    return Fault::None;
+}
+
+size_t receiveHeader(char* data, size_t size, size_t count, void* state) {
+    auto& reception = *static_cast<Reception*>(state);
+    const size_t bytes = size * count;
+    return guarded(reception, size_t{0}, [&] {
+        reception.pace.received(bytes, TransferPace::Clock::now());
+        const Fault fault = checkHeader(std::string_view(data, bytes), reception);
+        if (fault == Fault::None) return bytes;
+        reception.fail(fault);
+        return size_t{0};
+    });
+}
+
+size_t receiveBody(char* data, size_t size, size_t count, void* state) {
+    auto& reception = *static_cast<Reception*>(state);
+    const size_t bytes = size * count;
+    return guarded(reception, size_t{0}, [&] {
+        if (bytes > reception.bodyLimit - reception.body.size()) {
+            reception.fail(Fault::BodyTooLarge);
+            return size_t{0};
+        }
+        reception.body.append(data, bytes);
+        reception.pace.received(bytes, TransferPace::Clock::now());
+        return bytes;
+    });
+}
+
+int checkPace(void* state, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto& reception = *static_cast<Reception*>(state);
+    return guarded(reception, 1, [&] {
+        if (!reception.pace.tooSlow(TransferPace::Clock::now())) return 0;
+        reception.fail(Fault::TooSlow);
+        return 1;
+    });
 }
 
 }  // namespace
 
 struct HttpWorker::Transfer {
-    uint64_t id = 0;
+    explicit Transfer(const HttpJob& job) : id(job.id), reception(job) {}
+
+    const uint64_t id;
     CURL* easy = nullptr;
-    std::string body;
+    Reception reception;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
@@ -99,8 +246,7 @@ void HttpWorker::takeRequests(std::vector<HttpJob>& jobs, std::vector<uint64_t>&
 }
 
 void HttpWorker::begin(const HttpJob& job) {
-    auto transfer = std::make_unique<Transfer>();
-    transfer->id = job.id;
+    auto transfer = std::make_unique<Transfer>(job);
     transfer->easy = curl_easy_init();
     if (!transfer->easy) {
         completion_(job.id, HttpOutcome{false, 0, {}, texts::network::kTransferNotCreated});
@@ -121,13 +267,19 @@ void HttpWorker::begin(const HttpJob& job) {
     set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     set(CURLOPT_FOLLOWLOCATION, 1L);
     set(CURLOPT_MAXREDIRS, maximumRedirects);
-    // The limit bounds connecting and any stall, not the whole transfer: a large file over a slow
-    // link keeps going as long as bytes keep arriving.
+    // The limit bounds connecting, any stall and the average rate (checkPace), not the whole
+    // transfer: a large file over a slow link keeps going as long as bytes keep arriving.
     set(CURLOPT_CONNECTTIMEOUT, limit);
     set(CURLOPT_LOW_SPEED_LIMIT, stalledBytesPerSecond);
     set(CURLOPT_LOW_SPEED_TIME, limit);
-    set(CURLOPT_WRITEFUNCTION, appendToBody);
-    set(CURLOPT_WRITEDATA, static_cast<void*>(&transfer->body));
+    void* reception = &transfer->reception;
+    set(CURLOPT_HEADERFUNCTION, receiveHeader);
+    set(CURLOPT_HEADERDATA, reception);
+    set(CURLOPT_WRITEFUNCTION, receiveBody);
+    set(CURLOPT_WRITEDATA, reception);
+    set(CURLOPT_NOPROGRESS, 0L);
+    set(CURLOPT_XFERINFOFUNCTION, checkPace);
+    set(CURLOPT_XFERINFODATA, reception);
     set(CURLOPT_ERRORBUFFER, transfer->errorBuffer);
     set(CURLOPT_PRIVATE, static_cast<void*>(transfer.get()));
     if (setup != CURLE_OK) {
@@ -155,9 +307,12 @@ void HttpWorker::collectFinished() {
 
         HttpOutcome outcome;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &outcome.statusCode);
-        if (result == CURLE_OK) {
+        const Reception& reception = transfer->reception;
+        if (reception.fault != Fault::None) {
+            outcome.errorText = reception.faultText();
+        } else if (result == CURLE_OK) {
             outcome.complete = true;
-            outcome.body = std::move(transfer->body);
+            outcome.body = std::move(transfer->reception.body);
         } else {
             outcome.errorText =
                 transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(result);

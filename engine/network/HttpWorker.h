@@ -18,6 +18,7 @@ struct HttpJob {
     uint64_t id = 0;
     std::string url;
     int timeLimitSeconds = 0;
+    size_t bodyLimitBytes = 0;
 };
 
 // What became of a transfer. `complete` is true when the server's answer arrived in full, whatever

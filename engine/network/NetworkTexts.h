@@ -10,4 +10,16 @@ inline constexpr char kTimeLimitRaised[] =
 inline constexpr char kSaveUnfinished[] =
     "HttpRequest::saveBodyTo: %s: the request has not finished";
 
+// Why a transfer failed, besides libcurl's own reasons.
+inline constexpr char kBodyTooLarge[] = "the body passed the limit of %zu bytes";
+inline constexpr char kBodyAnnouncedTooLarge[] =
+    "the answer announces %llu bytes of body, more than the limit of %zu";
+inline constexpr char kContentLengthNotANumber[] = "the answer's Content-Length is not a number";
+inline constexpr char kContentLengthOverflow[] =
+    "the answer's Content-Length is beyond 2^63 - 1 bytes";
+inline constexpr char kTooSlow[] =
+    "fewer than %llu bytes a second arrived on average over the last %d s";
+inline constexpr char kOutOfMemory[] = "memory ran out while the answer arrived";
+inline constexpr char kCallbackFailed[] = "the transfer's handling of the answer failed";
+
 }  // namespace tern::texts::network

@@ -1,12 +1,15 @@
 #include "support/FixtureServer.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <stdexcept>
 
@@ -18,6 +21,24 @@ constexpr char host[] = "127.0.0.1";
 // Enough requests per connection for every test and benchmark to run on one connection.
 constexpr size_t requestsPerConnection = 100000;
 constexpr auto startLimit = std::chrono::seconds(10);
+// How long the raw port waits for a request's head.
+constexpr auto rawRequestLimit = std::chrono::seconds(10);
+constexpr size_t rawRequestMaximum = 64 * 1024;
+constexpr char rawNotFound[] = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
+
+// A socket bound to a free port on the host; -1 when there is none.
+int boundSocket() {
+    int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = 0;
+    inet_pton(AF_INET, host, &address.sin_addr);
+    if (socket >= 0 && ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(socket);
+        return -1;
+    }
+    return socket;
+}
 
 int localPort(int socket) {
     sockaddr_in address{};
@@ -33,16 +54,17 @@ FixtureServer::FixtureServer(const std::string& directory)
     : server_(std::make_unique<httplib::Server>()) {
     // Bound but never listening: connections to this port are refused, and no one else can take it
     // while the fixture lives.
-    refusingSocket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = 0;
-    inet_pton(AF_INET, host, &address.sin_addr);
-    if (refusingSocket_ < 0 ||
-        ::bind(refusingSocket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    refusingSocket_ = boundSocket();
+    if (refusingSocket_ < 0)
         throw std::runtime_error("FixtureServer: cannot reserve a port to refuse");
-    }
     refusingPort_ = localPort(refusingSocket_);
+
+    rawSocket_ = boundSocket();
+    if (rawSocket_ < 0 || ::listen(rawSocket_, SOMAXCONN) != 0 ||
+        ::pipe2(rawWakePipe_, O_CLOEXEC) != 0) {
+        throw std::runtime_error("FixtureServer: cannot open the port for raw answers");
+    }
+    rawPort_ = localPort(rawSocket_);
 
     if (!directory.empty() && !server_->set_mount_point("/", directory)) {
         throw std::runtime_error("FixtureServer: no directory " + directory);
@@ -90,6 +112,13 @@ FixtureServer::FixtureServer(const std::string& directory)
                         return sink.write(body->data() + offset,
                                           std::min(chunk, body->size() - offset));
                     });
+            } else if (answer.endlessBlock > 0) {
+                auto block = std::make_shared<std::string>(answer.endlessBlock, 'e');
+                response.set_chunked_content_provider(
+                    answer.contentType, [this, block](size_t, httplib::DataSink& sink) {
+                        return pause(std::chrono::milliseconds(0)) &&
+                               sink.write(block->data(), block->size());
+                    });
             } else {
                 response.set_content(*body, answer.contentType.c_str());
             }
@@ -104,6 +133,7 @@ FixtureServer::FixtureServer(const std::string& directory)
     while (!server_->is_running() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    rawThread_ = std::thread([this] { serveRawAnswers(); });
 }
 
 FixtureServer::~FixtureServer() {
@@ -116,6 +146,13 @@ FixtureServer::~FixtureServer() {
     shutDownClientConnections();
     thread_.join();
     ::close(refusingSocket_);
+    const char wake = 0;
+    while (::write(rawWakePipe_[1], &wake, 1) < 0 && errno == EINTR) {
+    }
+    rawThread_.join();
+    ::close(rawSocket_);
+    ::close(rawWakePipe_[0]);
+    ::close(rawWakePipe_[1]);
 }
 
 std::string FixtureServer::url(const std::string& path) const {
@@ -124,6 +161,10 @@ std::string FixtureServer::url(const std::string& path) const {
 
 std::string FixtureServer::refusedUrl(const std::string& path) const {
     return "http://" + std::string(host) + ":" + std::to_string(refusingPort_) + path;
+}
+
+std::string FixtureServer::rawUrl(const std::string& path) const {
+    return "http://" + std::string(host) + ":" + std::to_string(rawPort_) + path;
 }
 
 void FixtureServer::serve(const std::string& path, std::string body, int status,
@@ -163,6 +204,20 @@ void FixtureServer::trickleBody(const std::string& path, size_t chunkSize,
     Route& answer = routes_[path];
     answer.chunkSize = chunkSize;
     answer.chunkInterval = interval;
+}
+
+void FixtureServer::serveEndlessBody(const std::string& path, size_t blockSize) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Route& answer = routes_[path];
+    answer.hasAnswer = true;
+    answer.status = 200;
+    answer.contentType = "application/octet-stream";
+    answer.endlessBlock = std::max<size_t>(blockSize, 1);
+}
+
+void FixtureServer::answerRaw(const std::string& path, std::string bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    rawAnswers_[path] = std::move(bytes);
 }
 
 void FixtureServer::closeConnectionAfterAnswer(const std::string& path) {
@@ -213,6 +268,58 @@ void FixtureServer::shutDownClientConnections() {
             getpeername(descriptor, reinterpret_cast<sockaddr*>(&peer), &length) == 0) {
             ::shutdown(descriptor, SHUT_RDWR);
         }
+    }
+}
+
+// One connection at a time: the raw answers are for single requests of single tests.
+void FixtureServer::serveRawAnswers() {
+    for (;;) {
+        pollfd waiting[] = {{rawSocket_, POLLIN, 0}, {rawWakePipe_[0], POLLIN, 0}};
+        if (::poll(waiting, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (waiting[1].revents != 0) return;
+        const int client = ::accept4(rawSocket_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) continue;
+        answerRawRequest(client);
+        ::close(client);
+    }
+}
+
+void FixtureServer::answerRawRequest(int client) {
+    std::string request;
+    const auto deadline = std::chrono::steady_clock::now() + rawRequestLimit;
+    while (request.find("\r\n\r\n") == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || request.size() > rawRequestMaximum) return;
+        pollfd waiting[] = {{client, POLLIN, 0}, {rawWakePipe_[0], POLLIN, 0}};
+        const int ready = ::poll(waiting, 2, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0 || waiting[1].revents != 0) return;
+        char buffer[4096];
+        const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+        if (got <= 0) return;
+        request.append(buffer, static_cast<size_t>(got));
+    }
+    // "GET /path?query HTTP/1.1"
+    const size_t start = std::min(request.find(' '), request.size() - 1) + 1;
+    const std::string path = request.substr(start, request.find_first_of(" ?\r", start) - start);
+    std::string answer = rawNotFound;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++requestCounts_[path];
+        auto found = rawAnswers_.find(path);
+        if (found != rawAnswers_.end()) answer = found->second;
+    }
+    changed_.notify_all();
+    for (size_t sent = 0; sent < answer.size();) {
+        const ssize_t written =
+            ::send(client, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        sent += static_cast<size_t>(written);
     }
 }
 

@@ -45,6 +45,15 @@ class FixtureServer {
     void cutBodyShort(const std::string& path, size_t bytesSent);
     // Sends the programmed body `chunkSize` bytes at a time, `interval` apart.
     void trickleBody(const std::string& path, size_t chunkSize, std::chrono::milliseconds interval);
+    // Answers 200 with a chunked body that never ends: blocks of `blockSize` bytes as fast as the
+    // client takes them, until it goes away or the server stops.
+    void serveEndlessBody(const std::string& path, size_t blockSize = 64 * 1024);
+
+    // Answers a request for `path` on a port of its own (rawUrl) with exactly `bytes`, status line
+    // and headers included, then closes the connection: for answers no server library would send.
+    // Other paths there get an empty 404. Requests there count like the others.
+    void answerRaw(const std::string& path, std::string bytes);
+    std::string rawUrl(const std::string& path) const;
 
     // Closes the connection after answering, so the client cannot keep it for the next request.
     void closeConnectionAfterAnswer(const std::string& path);
@@ -68,21 +77,29 @@ class FixtureServer {
         size_t chunkSize = 0;
         std::chrono::milliseconds chunkInterval{0};
         bool closeConnection = false;
+        size_t endlessBlock = 0;
     };
 
     // Waits for `duration` unless the server stops first; false when it stops.
     bool pause(std::chrono::milliseconds duration);
     void shutDownClientConnections();
+    void serveRawAnswers();
+    void answerRawRequest(int client);
 
     std::unique_ptr<httplib::Server> server_;
     int port_ = 0;
     int refusingSocket_ = -1;
     int refusingPort_ = 0;
     std::thread thread_;
+    int rawSocket_ = -1;
+    int rawPort_ = 0;
+    int rawWakePipe_[2] = {-1, -1};  // written to when the server stops
+    std::thread rawThread_;
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::map<std::string, Route> routes_;
+    std::map<std::string, std::string> rawAnswers_;
     std::map<std::string, int> requestCounts_;
     std::set<int> clientPorts_;
     bool stopping_ = false;

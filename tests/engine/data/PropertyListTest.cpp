@@ -66,7 +66,7 @@ TEST_F(PropertyListTest, NestedListRoundTripsWithEscapesAndUtf8) {
     add(root, "spaced", String::create("  two spaces around  "));
     add(root, "blank", String::create("   "));
     add(root, "empty", String::create(""));
-    add(root, "lines", String::create("one\ntwo\tthree\r\nfour\x01"));
+    add(root, "lines", String::create("one\ntwo\tthree\r\nfour"));
     add(root, "键 <&>", String::create("a key that needs escaping"));
     Array* list = add(root, "list", Array::create());
     list->add(String::create("first"));
@@ -180,6 +180,22 @@ TEST_F(PropertyListTest, MalformedListsGiveNullAndExactlyOneLogLine) {
         {"no value", plist(""), "holds no value"},
         {"two values", plist("<dict/><dict/>"), "more than one value"},
         {"nested too deep", plist("<dict><key>d</key>" + deep + "</dict>"), "nested more than"},
+        // Character references to what is no character, or to the zero byte, at their own place.
+        {"surrogate reference", plist("<dict><key>a</key><string>x&#xD800;</string></dict>"),
+         "line 4, column 28: the character reference \"&#xD800;\""},
+        {"reference past U+10FFFF", plist("<dict><key>a</key><string>&#x110000;</string></dict>"),
+         "line 4, column 27: the character reference \"&#x110000;\""},
+        {"decimal reference past U+10FFFF",
+         plist("<dict><key>a</key><string>&#1114112;</string></dict>"), "\"&#1114112;\""},
+        {"reference that wraps around in 32 bits",
+         plist("<dict><key>a</key><string>&#x100000041;</string></dict>"), "\"&#x100000041;\""},
+        {"zero reference in a key", plist("<dict><key>a&#0;b</key><string/></dict>"),
+         "line 4, column 13: the character reference \"&#0;\""},
+        {"zero reference after a line end and an entity",
+         plist("<dict><key>a</key><string>&amp;\r\n&lt;&#0;</string></dict>"),
+         "line 5, column 5: the character reference \"&#0;\""},
+        {"surrogate reference between elements", plist("<dict>&#xDFFF;</dict>"),
+         "line 4, column 7: the character reference \"&#xDFFF;\""},
     };
     for (const Case& c : cases) {
         CapturedLog log;
@@ -189,6 +205,92 @@ TEST_F(PropertyListTest, MalformedListsGiveNullAndExactlyOneLogLine) {
         EXPECT_EQ(line.rfind("PropertyList: fixture.plist: ", 0), 0u) << c.what << ": " << line;
         EXPECT_NE(line.find(c.reason), std::string::npos) << c.what << ": " << line;
     }
+}
+
+TEST_F(PropertyListTest, CharacterReferencesAreResolvedAsXmlDoes) {
+    Dictionary* read = PropertyList::parseDictionary(
+        plist("<dict>&#32;&#x9;"
+              "<key>&#x41;&#x1F3B4;</key><string>&#65;&#x42;&#x10FFFF;&#xFFFD;</string>"
+              "<key>named</key><string>&lt;&gt;&amp;&quot;&apos;&amp;#0;</string>"
+              "<key>kept</key><string>&#13;&#1;</string>"
+              "<key>loose</key><string>&nbsp; &#12a; &#; &#x; &X &#0</string>"
+              "<key>cdata</key><string><![CDATA[&#0;&#xD800;]]></string>"
+              "</dict>"),
+        "references");
+    ASSERT_NE(read, nullptr);
+    std::vector<std::pair<std::string, std::string>> expected = {
+        {"A🎴", "AB\xF4\x8F\xBF\xBF\xEF\xBF\xBD"},
+        {"named", "<>&\"'&#0;"},
+        {"kept", "\r\x01"},  // lists written before control characters were refused hold them
+        {"loose", "&nbsp; &#12a; &#; &#x; &X &#0"},
+        {"cdata", "&#0;&#xD800;"},
+    };
+    ASSERT_EQ(read->count(), expected.size()) << describe(read);
+    for (const auto& [key, text] : expected) {
+        ASSERT_NE(read->stringForKey(key), nullptr) << key;
+        EXPECT_EQ(read->stringForKey(key)->text(), text) << key;
+    }
+}
+
+TEST_F(PropertyListTest, TextThatXmlCannotCarryIsRefusedWithTheOldFileKept) {
+    struct Case {
+        const char* what;
+        std::string key;
+        std::string value;
+        const char* reason;  // part of the log line
+    } cases[] = {
+        {"zero byte in a key", std::string("a\0b", 3), "x", "a key holds a zero byte"},
+        {"zero byte in a string", "k", std::string("a\0b", 3), "a string holds a zero byte"},
+        {"control character in a string", "k", "four\x01", "a string holds the character U+0001"},
+        {"control character in a key", "\x1f", "x", "a key holds the character U+001F"},
+        {"form feed", "k", "page\x0c", "U+000C"},
+        {"non-character U+FFFE", "k", "\xEF\xBF\xBE", "U+FFFE"},
+        {"non-character U+FFFF in a key", "\xEF\xBF\xBF", "x", "a key holds the character U+FFFF"},
+        {"stray byte", "k", "ab\xff", "a string holds ill-formed UTF-8 at byte 2"},
+        {"cut sequence in a key", "\xe4\xb8", "x", "a key holds ill-formed UTF-8 at byte 0"},
+        {"encoded surrogate", "k", "\xed\xa0\x80", "ill-formed UTF-8 at byte 0"},
+        {"overlong form", "k", "\xc0\xaf", "ill-formed UTF-8 at byte 0"},
+        {"Latin-1 text", "k", "caf\xe9", "ill-formed UTF-8 at byte 3"},
+    };
+    std::string path = scratch.write("localfilelist.plist", "old");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dictionary* root = Dictionary::create();
+        add(root, "fine", String::create("before the fault"));
+        add(root, c.key, String::create(c.value));
+        Array* wrapped = Array::create();
+        wrapped->add(root);
+
+        for (Object* list : {static_cast<Object*>(root), static_cast<Object*>(wrapped)}) {
+            CapturedLog log;
+            EXPECT_FALSE(PropertyList::write(list, path));
+            ASSERT_EQ(log.lines().size(), 1u);
+            EXPECT_EQ(log.lines()[0].rfind("PropertyList: cannot write " + path + ": ", 0), 0u)
+                << log.lines()[0];
+            EXPECT_NE(log.lines()[0].find(c.reason), std::string::npos) << log.lines()[0];
+            EXPECT_NE(log.lines()[0].find("which XML 1.0 cannot carry"), std::string::npos);
+        }
+        EXPECT_EQ(FileUtils::shared()->readFile(path), "old");
+
+        CapturedLog log;
+        EXPECT_EQ(PropertyList::toXml(root), std::nullopt);
+        EXPECT_EQ(log.lines().size(), 1u);
+    }
+}
+
+TEST_F(PropertyListTest, EveryCharacterXmlAllowsIsWrittenAndReadBack) {
+    Dictionary* root = Dictionary::create();
+    add(root, "edges", String::create("\t\n\r \x7f\xc2\x80\xed\x9f\xbf\xee\x80\x80\xef\xbf\xbd"));
+    add(root, "planes", String::create("\xf0\x90\x80\x80\xf4\x8f\xbf\xbf"));
+    add(root, "\xef\xbf\xbd key \xf4\x8f\xbf\xbf", String::create("odd key"));
+
+    std::string path = scratch.path("edges.plist");
+    ASSERT_TRUE(PropertyList::write(root, path));
+    std::string xml = *FileUtils::shared()->readFile(path);
+    EXPECT_EQ(xml.find("&#1;"), std::string::npos);
+    Dictionary* read = PropertyList::readDictionary(path);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(describe(read), describe(root));
 }
 
 TEST_F(PropertyListTest, ArrayReaderRefusesADictionary) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -174,6 +178,101 @@ TEST_F(HttpRequestTest, BodyThatKeepsArrivingIsNotCutOffByTheTimeLimit) {
     EXPECT_EQ(request->body(), body);
 }
 
+TEST_F(HttpRequestTest, TrickleThatNeverStallsFailsBelowTheMinimumAverageRate) {
+    // A byte every half second passes the stall rule and would take 50 s in all.
+    server.serve("/trickle", std::string(100, 't'));
+    server.trickleBody("/trickle", 1, 500ms);
+
+    Retained<HttpRequest> request = fetch(server.url("/trickle"), 1);
+    ASSERT_EQ(delegate.calls.size(), 1u);
+    EXPECT_EQ(delegate.calls[0].kind, "failed");
+    EXPECT_EQ(request->state(), HttpRequest::State::Failed);
+    EXPECT_EQ(request->errorText(),
+              "fewer than 100 bytes a second arrived on average over the last 1 s");
+    EXPECT_TRUE(request->body().empty());
+}
+
+TEST_F(HttpRequestTest, BodyPastTheRequestsLimitFails) {
+    const size_t defaultLimit = HttpRequest::kDefaultBodyLimitBytes;
+    server.serve("/thousand", std::string(1000, 'a'));
+    server.serve("/past-the-default", std::string(defaultLimit + 1, 'd'));
+    server.serveEndlessBody("/endless");
+    struct Case {
+        const char* path;
+        std::optional<size_t> limit;  // the default when empty
+        const char* failure;          // null: finished
+    } cases[] = {
+        {"/thousand", 1000, nullptr},
+        {"/thousand", 999, "the answer announces 1000 bytes of body, more than the limit of 999"},
+        {"/thousand", 0, "the answer announces 1000 bytes of body, more than the limit of 0"},
+        {"/endless", 1000000, "the body passed the limit of 1000000 bytes"},
+        {"/endless", std::nullopt, "the body passed the limit of 67108864 bytes"},
+        {"/past-the-default", std::nullopt,
+         "the answer announces 67108865 bytes of body, more than the limit of 67108864"},
+        {"/past-the-default", defaultLimit + 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " limit " + (c.limit ? std::to_string(*c.limit) : "-"));
+        Retained<HttpRequest> request = HttpRequest::create(server.url(c.path), &delegate);
+        EXPECT_EQ(request->bodyLimitBytes(), defaultLimit);
+        if (c.limit) request->setBodyLimitBytes(*c.limit);
+        const size_t before = delegate.calls.size();
+        request->start();
+        ASSERT_TRUE(runFramesUntilCalls(before + 1));
+        if (!c.failure) {
+            EXPECT_EQ(request->state(), HttpRequest::State::Finished) << request->errorText();
+            EXPECT_EQ(request->bodyLength(), *c.limit);
+            continue;
+        }
+        EXPECT_EQ(delegate.calls.back().kind, "failed");
+        EXPECT_EQ(request->state(), HttpRequest::State::Failed);
+        EXPECT_EQ(request->errorText(), c.failure);
+        EXPECT_TRUE(request->body().empty());
+    }
+}
+
+TEST_F(HttpRequestTest, ContentLengthThatIsNoNumberOrOverflowsFails) {
+    struct Case {
+        const char* header;
+        const char* failure;  // part of the error text; null: finished
+    } cases[] = {
+        // libcurl refuses some of these itself ("Invalid Content-Length"), and passes over the
+        // others.
+        {"Content-Length: 1", nullptr},
+        {"content-length:\t 1 ", nullptr},
+        {"Content-Length: 18446744073709551616", "beyond 2^63 - 1 bytes"},
+        {"Content-Length: 99999999999999999999999", "beyond 2^63 - 1 bytes"},
+        {"Content-Length: 9223372036854775808", "beyond 2^63 - 1 bytes"},
+        {"CONTENT-LENGTH: 340282366920938463463374607431768211457", "beyond 2^63 - 1 bytes"},
+        {"Content-Length: 9223372036854775807", "announces 9223372036854775807 bytes"},
+        {"Content-Length: -1", "Content-Length"},
+        {"Content-Length: twelve", "Content-Length"},
+        {"Content-Length: 1x", "is not a number"},
+        {"Content-Length: 0x1", "is not a number"},
+        {"Content-Length:", "Content-Length"},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        // One byte of body, then the connection closes.
+        const std::string path = "/length-" + std::to_string(++number);
+        server.answerRaw(
+            path, std::string("HTTP/1.1 200 OK\r\n") + c.header + "\r\nConnection: close\r\n\r\nx");
+        Retained<HttpRequest> request = fetch(server.rawUrl(path));
+        ASSERT_EQ(delegate.calls.size(), static_cast<size_t>(number));
+        EXPECT_EQ(server.requestCount(path), 1);
+        if (!c.failure) {
+            EXPECT_EQ(request->state(), HttpRequest::State::Finished) << request->errorText();
+            EXPECT_EQ(request->body(), "x");
+            continue;
+        }
+        EXPECT_EQ(delegate.calls.back().kind, "failed");
+        EXPECT_EQ(request->state(), HttpRequest::State::Failed);
+        EXPECT_NE(request->errorText().find(c.failure), std::string::npos) << request->errorText();
+        EXPECT_TRUE(request->body().empty());
+    }
+}
+
 TEST_F(HttpRequestTest, BodyCutShortFails) {
     server.serve("/cut", std::string(10000, 'c'));
     server.cutBodyShort("/cut", 4000);
@@ -333,6 +432,60 @@ TEST(HttpRequestSettings, TimeLimitDefaultsToTwentySecondsAndCanBeLowered) {
     before->setTimeLimitSeconds(0);
     EXPECT_EQ(before->timeLimitSeconds(), 1) << "zero would mean no limit at all";
     HttpRequest::setDefaultTimeLimitSeconds(20);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#else
+constexpr bool addressSanitizer = false;
+#endif
+
+// Address space the process has mapped, in bytes.
+rlim_t mappedBytes() {
+    unsigned long pages = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm) {
+        if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
+        std::fclose(statm);
+    }
+    return static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+// In a child process: bounds the address space, fetches an endless body with no body limit and
+// exits 0 when the request failed, saying how.
+void fetchEndlessBodyInBoundedMemory() {
+    mainthread::adoptCurrentThread();
+    AutoreleasePool pool;
+    testing_support::FixtureServer server;
+    server.serve("/small", "s");
+    server.serveEndlessBody("/endless", 256 * 1024);
+    RecordingDelegate delegate;
+    // Every thread (the worker, the server's) runs before the address space is bounded.
+    HttpRequest::create(server.url("/small"), &delegate)->start();
+    testing_support::pumpMainThreadUntil([&] { return delegate.calls.size() == 1; });
+    // Room for a body of 64 MB growing to 128 MB, not for its growth to 256 MB.
+    rlimit bound{};
+    bound.rlim_cur = mappedBytes() + (rlim_t{320} << 20);
+    bound.rlim_max = RLIM_INFINITY;
+    if (setrlimit(RLIMIT_AS, &bound) != 0) std::exit(2);
+
+    Retained<HttpRequest> request = HttpRequest::create(server.url("/endless"), &delegate);
+    request->setBodyLimitBytes(SIZE_MAX);
+    request->start();
+    testing_support::pumpMainThreadUntil([&] { return delegate.calls.size() == 2; },
+                                         std::chrono::seconds(60));
+    std::fprintf(stderr, "%s: %s\n", delegate.calls.back().kind.c_str(),
+                 request->errorText().c_str());
+    std::exit(request->state() == HttpRequest::State::Failed ? 0 : 1);
+}
+
+TEST(HttpRequestMemory, BodyThatExhaustsMemoryFailsTheRequestInsteadOfEndingTheProcess) {
+    if (addressSanitizer) {
+        GTEST_SKIP() << "the sanitizer's allocator reserves more address space than a limit leaves";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(fetchEndlessBodyInBoundedMemory(), ::testing::ExitedWithCode(0),
+                "failed: memory ran out while the answer arrived");
 }
 
 TEST(HttpRequestExit, RunningRequestsAreCancelledCleanlyWhenTheProcessExits) {
