@@ -166,7 +166,7 @@ class Reader {
             size_t lineStart = before.rfind('\n');
             size_t column =
                 lineStart == std::string_view::npos ? before.size() + 1 : before.size() - lineStart;
-            fault_ = format("line %zu, column %zu: ", line, column) + message;
+            fault_ = format(texts::data::kAtPlace, line, column) + message;
         }
         return {};
     }
@@ -485,7 +485,7 @@ Array* PropertyList::parseArray(std::string_view data, const std::string& source
 std::optional<std::string> PropertyList::toXml(Object* root) {
     std::string fault;
     std::optional<std::string> xml = serialize(root, fault);
-    if (!xml) log(texts::data::kWriteFailed, "XML text", fault.c_str());
+    if (!xml) log(texts::data::kWriteFailed, texts::data::kXmlText, fault.c_str());
     return xml;
 }
 

@@ -35,4 +35,9 @@ inline constexpr char kForbiddenCharacter[] = "the character U+%04X";
 inline constexpr char kIllFormedUtf8[] = "ill-formed UTF-8 at byte %zu";
 inline constexpr char kCycle[] = "containers are nested more than %d deep (one inside itself?)";
 
+// Where a fault lies in the text, before its message.
+inline constexpr char kAtPlace[] = "line %zu, column %zu: ";
+// The name a list written to text rather than to a file goes by in the write-failure line.
+inline constexpr char kXmlText[] = "XML text";
+
 }  // namespace tern::texts::data

@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/layout/LayoutTexts.h"
+
 namespace tern {
 
 namespace {
@@ -294,7 +296,7 @@ bool convertLayoutValue(const LayoutJson& in, PropertyType type, PropertyValue& 
 
 std::string expectationFor(PropertyType type, const ChoiceOptions* choices) {
     if (type != PropertyType::Choice || !choices) return describeType(type);
-    std::string words = "one of";
+    std::string words = texts::layout::kOneOf;
     for (size_t i = 0; i < choices->size(); ++i) {
         words += i == 0 ? " \"" : ", \"";
         words += (*choices)[i].first + "\"";
@@ -305,31 +307,31 @@ std::string expectationFor(PropertyType type, const ChoiceOptions* choices) {
 const char* describeType(PropertyType type) {
     switch (type) {
         case PropertyType::Number:
-            return "a number";
+            return texts::layout::kTypeNumber;
         case PropertyType::Integer:
-            return "an integer";
+            return texts::layout::kTypeInteger;
         case PropertyType::Boolean:
-            return "true or false";
+            return texts::layout::kTypeBoolean;
         case PropertyType::Text:
-            return "a text";
+            return texts::layout::kTypeText;
         case PropertyType::Point:
-            return "a point [x, y]";
+            return texts::layout::kTypePoint;
         case PropertyType::Size:
-            return "a size [width, height] of numbers not below 0";
+            return texts::layout::kTypeSize;
         case PropertyType::Scale:
-            return "a number or [x, y]";
+            return texts::layout::kTypeScale;
         case PropertyType::Colour:
-            return "a colour \"#RRGGBB\" or [r, g, b] of integers 0-255";
+            return texts::layout::kTypeColour;
         case PropertyType::Opacity:
-            return "an integer 0-255";
+            return texts::layout::kTypeOpacity;
         case PropertyType::Insets:
-            return "insets [left, top, right, bottom] not below 0";
+            return texts::layout::kTypeInsets;
         case PropertyType::Image:
-            return "a picture file or {\"frame\": name}";
+            return texts::layout::kTypeImage;
         case PropertyType::Choice:
-            return "one of the listed words";
+            return texts::layout::kTypeChoice;
     }
-    return "a value";
+    return texts::layout::kTypeAny;
 }
 
 }  // namespace tern

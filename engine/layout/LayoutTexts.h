@@ -22,6 +22,26 @@ inline constexpr char kWrongType[] = "\"%s\" must be %s";
 inline constexpr char kUnresolvedSelector[] = "nothing resolves the selector \"%s\"";
 inline constexpr char kPictureMissing[] = "the picture %s cannot be loaded";
 
+// What a property of each type must hold, for the wrong-type fault.
+inline constexpr char kTypeNumber[] = "a number";
+inline constexpr char kTypeInteger[] = "an integer";
+inline constexpr char kTypeBoolean[] = "true or false";
+inline constexpr char kTypeText[] = "a text";
+inline constexpr char kTypePoint[] = "a point [x, y]";
+inline constexpr char kTypeSize[] = "a size [width, height] of numbers not below 0";
+inline constexpr char kTypeScale[] = "a number or [x, y]";
+inline constexpr char kTypeColour[] = "a colour \"#RRGGBB\" or [r, g, b] of integers 0-255";
+inline constexpr char kTypeOpacity[] = "an integer 0-255";
+inline constexpr char kTypeInsets[] = "insets [left, top, right, bottom] not below 0";
+inline constexpr char kTypeImage[] = "a picture file or {\"frame\": name}";
+inline constexpr char kTypeChoice[] = "one of the listed words";
+inline constexpr char kTypeAny[] = "a value";
+// "one of "a", "b"": the words of a choice.
+inline constexpr char kOneOf[] = "one of";
+// How a missing picture is named in its notice.
+inline constexpr char kPictureFrame[] = "frame \"%s\"";
+inline constexpr char kPictureFile[] = "\"%s\"";
+
 }  // namespace tern::texts::layout
 
 namespace tern::texts::layout {

@@ -20,8 +20,9 @@ SpriteFrame* frameForImage(const ImageRef& image, const PropertyContext& context
         frame = SpriteFrame::create(texture, Rect(0, 0, size.width / scale, size.height / scale));
     }
     if (!frame) {
-        std::string name = image.isFrame() ? "frame \"" + quoteForLog(image.frame) + "\""
-                                           : "\"" + quoteForLog(image.file) + "\"";
+        std::string name =
+            image.isFrame() ? format(texts::layout::kPictureFrame, quoteForLog(image.frame).c_str())
+                            : format(texts::layout::kPictureFile, quoteForLog(image.file).c_str());
         context.notice(format(texts::layout::kPictureMissing, name.c_str()));
     }
     return frame;

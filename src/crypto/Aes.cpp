@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "crypto/CryptoTexts.h"
+
 namespace crypto {
 
 namespace {
@@ -121,17 +123,17 @@ int aes(AesDirection direction, const unsigned char* input, size_t inputLength,
 const char* aesStatusText(int status) {
     switch (status) {
         case kAesOk:
-            return "ok";
+            return texts::crypto::kAesOk;
         case kAesRefused:
-            return "no input, no key or too small a buffer";
+            return texts::crypto::kAesRefused;
         case kAesBadLength:
-            return "its length is not a whole number of 16-byte blocks";
+            return texts::crypto::kAesBadLength;
         case kAesBadPadding:
-            return "its padding is wrong (damaged, or written with another key)";
+            return texts::crypto::kAesBadPadding;
         case kAesCipherFailed:
-            return "the cipher could not be set up";
+            return texts::crypto::kAesCipherFailed;
     }
-    return "unknown failure";
+    return texts::crypto::kAesUnknown;
 }
 
 }  // namespace crypto
