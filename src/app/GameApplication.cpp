@@ -13,6 +13,7 @@
 #include "engine/lua/LuaEngine.h"
 #include "engine/packages/ScriptPackages.h"
 #include "scripting/LuaBindings.h"
+#include "scripting/LuaEventHandler.h"
 #include "scripting/MyLua.h"
 #include "scripting/StartScene.h"
 
@@ -22,6 +23,12 @@ constexpr float kDesignWidth = 320;
 constexpr double kAnimationInterval = 1.0 / 60;
 constexpr float kContentScale = 2;
 constexpr char kMusicSwitchKey[] = "enableMusic";
+
+// The shell's classes that open with the script packages (the layout proxy joins them), in this
+// order.
+constexpr lua_CFunction kScriptPackageBindings[] = {
+    luaopen_LuaEventHandler_luabinding,
+};
 
 // The shell's bindings, opened in this order.
 constexpr lua_CFunction kShellBindings[] = {
@@ -70,9 +77,10 @@ bool GameApplication::applicationDidFinishLaunching() {
     lua_atpanic(L, MyLua::getLuaLog);
 
     // 11. The engine's own script packages, then the further package whose entry also registers
-    // the shell's layout proxy and script event handlers (opened here once it exists).
+    // the shell's layout proxy and script event handlers.
     tern::lua::openScriptExtensions(L);
     tern::lua::openExtraBindings(L);
+    for (lua_CFunction open : kScriptPackageBindings) open(L);
 
     // 12. The shell's bindings.
     loadMyPartyLua(L);
@@ -96,6 +104,9 @@ void GameApplication::applicationDidEnterBackground() {
     audio->pauseBackgroundMusic();
     audio->pauseAllEffects();
     tern::log("%s", texts::app::kEnteredBackground);
+    if (LuaEventHandler* handler = LuaEventHandler::appHandler()) {
+        handler->applicationStateChange(kLuaEventAppEnterBackground);
+    }
 }
 
 void GameApplication::applicationWillEnterForeground() {
@@ -116,4 +127,7 @@ void GameApplication::applicationWillEnterForeground() {
         audio->pauseAllEffects();
     }
     tern::log(texts::app::kEnteringForeground, soundOn ? "on" : "off");
+    if (LuaEventHandler* handler = LuaEventHandler::appHandler()) {
+        handler->applicationStateChange(kLuaEventAppEnterForeground);
+    }
 }

@@ -9,3 +9,8 @@ int tolua_NSObject_luabinding_open(lua_State* L);
 
 int luaopen_MyLua_luabinding(lua_State* L);
 int tolua_MyLua_luabinding_open(lua_State* L);
+
+// LuaEventHandler, LuaCallFuncInterval and the kLuaEvent constants; opened with the script
+// packages, before the shell's own bindings.
+int luaopen_LuaEventHandler_luabinding(lua_State* L);
+int tolua_LuaEventHandler_luabinding_open(lua_State* L);

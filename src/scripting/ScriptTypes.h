@@ -6,5 +6,7 @@ namespace shelltype {
 
 inline constexpr const char* NSObject = "NSObject";
 inline constexpr const char* MyLua = "MyLua";
+inline constexpr const char* LuaEventHandler = "LuaEventHandler";
+inline constexpr const char* LuaCallFuncInterval = "LuaCallFuncInterval";
 
 }  // namespace shelltype

@@ -8,6 +8,26 @@ namespace texts::scripting {
 inline constexpr char kArgumentError[] = "#ferror in function '%s'.";
 inline constexpr char kInvalidSelf[] = "invalid 'self' in function '%s'";
 inline constexpr char kInvalidNode[] = "invalid 'node' in function '%s'";
+inline constexpr char kUnlockedReferences[] = "unlocked references are obsolete";
+
+// Names under which the event handler's classes report failed checks.
+inline constexpr char kCreateAppHandlerName[] = "LuaEventHandler.createAppHandler";
+inline constexpr char kCallFuncIntervalCreateName[] = "LuaCallFuncInterval.create";
+
+// What a script event function hears first: the table view's questions and events, and the start
+// of a script-driven interval action.
+inline constexpr char kEventCellSize[] = "cellSize";
+inline constexpr char kEventCellAtIndex[] = "cellAtIndex";
+inline constexpr char kEventNumberOfCells[] = "numberOfCells";
+inline constexpr char kEventCellTouched[] = "cellTouched";
+inline constexpr char kEventCellTouchBegan[] = "cellTouchBegan";
+inline constexpr char kEventCellTouchEnded[] = "cellTouchEnded";
+inline constexpr char kEventCellHighlight[] = "cellHighlight";
+inline constexpr char kEventCellUnhighlight[] = "cellUnhighlight";
+inline constexpr char kEventCellWillRecycle[] = "cellWillRecycle";
+inline constexpr char kEventScroll[] = "scroll";
+inline constexpr char kEventZoom[] = "zoom";
+inline constexpr char kEventStart[] = "start";
 
 // Log lines.
 inline constexpr char kPanic[] = "Lua panicked and quit: %s\n";
