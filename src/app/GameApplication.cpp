@@ -27,6 +27,9 @@ constexpr char kMusicSwitchKey[] = "enableMusic";
 constexpr lua_CFunction kShellBindings[] = {
     luaopen_NSObject_luabinding,
     luaopen_MyLua_luabinding,
+    luaopen_CallLuaFunc_luabinding,
+    luaopen_ScriptActionInterval_luabinding,
+    luaopen_ScriptProgressTo_luabinding,
 };
 
 }  // namespace

@@ -9,3 +9,12 @@ int tolua_NSObject_luabinding_open(lua_State* L);
 
 int luaopen_MyLua_luabinding(lua_State* L);
 int tolua_MyLua_luabinding_open(lua_State* L);
+
+int luaopen_CallLuaFunc_luabinding(lua_State* L);
+int tolua_CallLuaFunc_luabinding_open(lua_State* L);
+
+int luaopen_ScriptActionInterval_luabinding(lua_State* L);
+int tolua_ScriptActionInterval_luabinding_open(lua_State* L);
+
+int luaopen_ScriptProgressTo_luabinding(lua_State* L);
+int tolua_ScriptProgressTo_luabinding_open(lua_State* L);

@@ -6,5 +6,8 @@ namespace shelltype {
 
 inline constexpr const char* NSObject = "NSObject";
 inline constexpr const char* MyLua = "MyLua";
+inline constexpr const char* CallLuaFunc = "CallLuaFunc";
+inline constexpr const char* ScriptActionInterval = "ScriptActionInterval";
+inline constexpr const char* ScriptProgressTo = "ScriptProgressTo";
 
 }  // namespace shelltype
