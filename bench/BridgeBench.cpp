@@ -53,8 +53,7 @@ void BM_RegistrySetMillion(benchmark::State& state) {
     for (auto _ : state) {
         size_t before = mallinfo2().uordblks;
         for (int i = 0; i < kIds; ++i) benchmark::DoNotOptimize(MyLua::setDelegateObject(object));
-        state.counters["bytes_per_id"] =
-            static_cast<double>(mallinfo2().uordblks - before) / kIds;
+        state.counters["bytes_per_id"] = static_cast<double>(mallinfo2().uordblks - before) / kIds;
     }
     state.SetItemsProcessed(state.iterations() * kIds);
 }

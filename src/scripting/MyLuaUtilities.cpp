@@ -1,5 +1,4 @@
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "engine/base/Array.h"
@@ -85,14 +84,14 @@ std::string MyLua::fileName(const char* path) {
 }
 
 tern::Array* MyLua::getNameListWithKey(const char* key) {
-    // Read once and kept for the run, so every array handed out stays valid.
-    static tern::Dictionary* names = [] {
+    // Read once and kept for the run, so every array handed out stays valid; a list that is not
+    // there yet is looked for again next time.
+    static tern::Dictionary* names = nullptr;
+    if (!names) {
         tern::FileUtils* files = tern::FileUtils::shared();
-        tern::Dictionary* list =
-            tern::PropertyList::readDictionary(files->fullPathForFilename(kNameListFile));
-        if (list) list->retain();
-        return list;
-    }();
+        names = tern::PropertyList::readDictionary(files->fullPathForFilename(kNameListFile));
+        if (names) names->retain();
+    }
     if (!names || !key) return nullptr;
     return dynamic_cast<tern::Array*>(names->objectForKey(key));
 }
