@@ -223,6 +223,14 @@ bool FileUtils::directoryExists(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+namespace {
+void (*beforeRenameForTesting)() = nullptr;
+}  // namespace
+
+void FileUtils::setBeforeRenameForTesting(void (*hook)()) {
+    beforeRenameForTesting = hook;
+}
+
 bool FileUtils::writeFileAtomically(const std::string& path, std::string_view contents) {
     std::string temporary = path + ".tmp-XXXXXX";
     auto fail = [&](bool removeTemporary) {
@@ -248,6 +256,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, std::string_view co
     if (::fchmod(file.get(), 0644) != 0 || ::fsync(file.get()) != 0 || !file.close()) {
         return fail(true);
     }
+    if (beforeRenameForTesting) beforeRenameForTesting();
     if (std::rename(temporary.c_str(), path.c_str()) != 0) return fail(true);
     return true;
 }

@@ -77,6 +77,9 @@ class FileUtils {
     // Writes a temporary file beside `path`, then renames it over `path`, so a crash leaves either
     // the old file or the new one. The directory must exist. Logs and returns false on failure.
     static bool writeFileAtomically(const std::string& path, std::string_view contents);
+    // Test seam: called once the temporary file is complete, just before the rename (a test ends
+    // the process there to stand for a crash). Null removes it.
+    static void setBeforeRenameForTesting(void (*hook)());
 
     // Forgets every remembered lookup.
     void purgeCachedPaths() { resolved_.clear(); }

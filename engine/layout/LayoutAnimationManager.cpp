@@ -19,6 +19,16 @@ LayoutAnimationManager::~LayoutAnimationManager() {
     releaseTracks();
 }
 
+void LayoutAnimationManager::setDelegate(LayoutAnimationDelegate* delegate) {
+    ownedDelegate_.reset();
+    delegate_ = delegate;
+}
+
+void LayoutAnimationManager::adoptDelegate(std::unique_ptr<LayoutAnimationDelegate> delegate) {
+    ownedDelegate_ = std::move(delegate);
+    delegate_ = ownedDelegate_.get();
+}
+
 void LayoutAnimationManager::releaseTracks() {
     for (Track& track : tracks_) {
         if (track.node != root_) track.node->release();
@@ -97,6 +107,7 @@ void LayoutAnimationManager::complete(unsigned run) {
     running_.clear();
     runningActions_.clear();
     Retained<LayoutAnimationManager> self(this);
+    std::shared_ptr<LayoutAnimationDelegate> telling = ownedDelegate_;
     if (delegate_) delegate_->completedAnimationSequenceNamed(name);
     // A delegate that started a sequence of its own has the last word.
     if (run != runs_) return;

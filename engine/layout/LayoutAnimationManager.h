@@ -37,7 +37,10 @@ class LayoutAnimationManager : public Object {
 
     // Told of every completed sequence; not owned, and must outlive the manager or be removed.
     LayoutAnimationDelegate* delegate() const { return delegate_; }
-    void setDelegate(LayoutAnimationDelegate* delegate) { delegate_ = delegate; }
+    void setDelegate(LayoutAnimationDelegate* delegate);
+    // The same, but the manager owns the delegate: it is deleted once a later delegate replaces it
+    // (after the completion it may be telling) or the manager goes.
+    void adoptDelegate(std::unique_ptr<LayoutAnimationDelegate> delegate);
 
     void addSequence(LayoutSequence sequence);
     const std::vector<LayoutSequence>& sequences() const { return sequences_; }
@@ -76,6 +79,8 @@ class LayoutAnimationManager : public Object {
 
     Node* root_ = nullptr;
     LayoutAnimationDelegate* delegate_ = nullptr;
+    // Shared so that a completion in progress keeps the delegate it tells alive.
+    std::shared_ptr<LayoutAnimationDelegate> ownedDelegate_;
     std::vector<LayoutSequence> sequences_;
     std::string autoPlay_;
     std::vector<Track> tracks_;

@@ -11,6 +11,21 @@
 
 namespace tern::lua {
 
+// The guard's check as a call, for a scope that a script error may unwind: an unprotected call
+// (lua_call) raises through the native frames with the error still on the stack, where a guard's
+// destructor would report it, so such a scope checks once the call has returned.
+inline void expectStackHeight([[maybe_unused]] lua_State* L, [[maybe_unused]] int expected,
+                              [[maybe_unused]] const char* where = __builtin_FUNCTION()) {
+#ifndef NDEBUG
+    int top = lua_gettop(L);
+    if (top != expected) {
+        std::fprintf(stderr, "script stack unbalanced in %s: height %d, expected %d\n", where, top,
+                     expected);
+        std::abort();
+    }
+#endif
+}
+
 class StackGuard {
   public:
     // `change` is the number of values the scope leaves behind (negative: values it consumes).
@@ -27,12 +42,7 @@ class StackGuard {
 
 #ifndef NDEBUG
     ~StackGuard() {
-        int top = lua_gettop(L_);
-        if (top != expected_) {
-            std::fprintf(stderr, "script stack unbalanced in %s: height %d, expected %d\n", where_,
-                         top, expected_);
-            std::abort();
-        }
+        expectStackHeight(L_, expected_, where_);
     }
 
   private:

@@ -34,6 +34,9 @@ constexpr lua_CFunction kScriptPackageBindings[] = {
 constexpr lua_CFunction kShellBindings[] = {
     luaopen_NSObject_luabinding,
     luaopen_MyLua_luabinding,
+    luaopen_CallLuaFunc_luabinding,
+    luaopen_ScriptActionInterval_luabinding,
+    luaopen_ScriptProgressTo_luabinding,
 };
 
 }  // namespace

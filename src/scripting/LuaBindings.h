@@ -14,3 +14,12 @@ int tolua_MyLua_luabinding_open(lua_State* L);
 // packages, before the shell's own bindings.
 int luaopen_LuaEventHandler_luabinding(lua_State* L);
 int tolua_LuaEventHandler_luabinding_open(lua_State* L);
+
+int luaopen_CallLuaFunc_luabinding(lua_State* L);
+int tolua_CallLuaFunc_luabinding_open(lua_State* L);
+
+int luaopen_ScriptActionInterval_luabinding(lua_State* L);
+int tolua_ScriptActionInterval_luabinding_open(lua_State* L);
+
+int luaopen_ScriptProgressTo_luabinding(lua_State* L);
+int tolua_ScriptProgressTo_luabinding_open(lua_State* L);

@@ -4,6 +4,7 @@
 #include "engine/script/ScriptTypeNames.h"
 #include "scripting/Binding.h"
 #include "scripting/LuaBindings.h"
+#include "scripting/MyLua.h"
 #include "scripting/NSObject.h"
 #include "scripting/ScriptTypes.h"
 #include "scripting/ScriptingTexts.h"
@@ -49,6 +50,9 @@ int lua_NSObject_alloc(lua_State* L) {
 // the target's scripts.
 int lua_Object_setDelegate(lua_State* L) {
     ArgCheck(L, kShellErrors).object(type::Object).object(type::Object).require("setDelegate");
+    if (auto* self = toObject<tern::Object>(L, 1)) {
+        MyLua::setAnimationDelegate(self, toObject<tern::Object>(L, 2));
+    }
     return 0;
 }
 

@@ -8,5 +8,8 @@ inline constexpr const char* NSObject = "NSObject";
 inline constexpr const char* MyLua = "MyLua";
 inline constexpr const char* LuaEventHandler = "LuaEventHandler";
 inline constexpr const char* LuaCallFuncInterval = "LuaCallFuncInterval";
+inline constexpr const char* CallLuaFunc = "CallLuaFunc";
+inline constexpr const char* ScriptActionInterval = "ScriptActionInterval";
+inline constexpr const char* ScriptProgressTo = "ScriptProgressTo";
 
 }  // namespace shelltype

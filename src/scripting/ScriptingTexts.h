@@ -39,5 +39,35 @@ inline constexpr char kLoadsTooDeep[] =
     "MyLua::loadLua------------------%s is not run: scripts are loaded more than %d deep (one "
     "loading itself?)";
 inline constexpr char kKeyFileMissing[] = "---------------readerStringFromFile not existed %s";
+inline constexpr char kKeyRefused[] =
+    "MyLua------------------------------key \"%s\" refused: a key is a plain file name";
+inline constexpr char kNoWritableRoot[] =
+    "MyLua------------------------------no writable directory: getPhonePath gave no absolute path";
+inline constexpr char kGetInstance[] = "MyLua* MyLua::getInstance()";
+inline constexpr char kNotAnAnimationManager[] =
+    "MyLua------------------------------setAnimationDelegate: not a layout animation manager";
+inline constexpr char kNoAnimationManager[] =
+    "MyLua------------------------------runAnimationsForSequenceNamedTweenDuration: the node has "
+    "no layout animation manager";
+inline constexpr char kNotASprite[] = "MyLua------------------------------%s: not a sprite";
+
+// What "callLuaFunction" reports for an argument array with an element that is not a string.
+inline constexpr char kStringArray[] = "tern.Array of tern.String";
+
+// The global script functions that native code calls.
+namespace callback {
+inline constexpr char kCallLuaFromC[] = "callLuaFromC";
+inline constexpr char kCallAnimationDelegate[] = "callAnimationDelegate";
+inline constexpr char kCallLuaFuncBack[] = "callLuaFuncBack";
+inline constexpr char kCallLuaFuncBackN[] = "callLuaFuncBackN";
+inline constexpr char kCallLuaFuncBackF[] = "callLuaFuncBackF";
+inline constexpr char kScrolledToPage[] = "callScrollLayerScrolledToPageNumber";
+inline constexpr char kScrolledToPageFrom[] = "callScrollLayerScrolledToPageNumber_from";
+inline constexpr char kScrollingLayer[] = "callScrollingLayer";
+inline constexpr char kScrollingMoveEnded[] = "callScrollingMoveEnded";
+inline constexpr char kOnScrollingLayer[] = "callOnScrollingLayer";
+inline constexpr char kOnSelectedPage[] = "callOnSelectedPage";
+inline constexpr char kDownloadFinished[] = "callDownloadFinished";
+}  // namespace callback
 
 }  // namespace texts::scripting

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <set>
 
 #include "engine/layout/LayoutAnimationManager.h"
@@ -118,6 +120,48 @@ TEST_F(LayoutAnimationTest, TheManagerDiesWithItsRootEvenWhileASequenceRuns) {
     runFrames(1);
     EXPECT_TRUE(deaths.dead.count(manager));
     EXPECT_TRUE(deaths.dead.count(ship));
+}
+
+// An owned delegate that counts its deaths and can act from inside its completion.
+struct OwnedCompletions : LayoutAnimationDelegate {
+    explicit OwnedCompletions(int* deaths) : deaths(deaths) {}
+    ~OwnedCompletions() override { ++*deaths; }
+    void completedAnimationSequenceNamed(const std::string& name) override {
+        if (onCompletion) onCompletion();
+        // Touches the delegate after the replacement it may have made.
+        names.push_back(name);
+    }
+    int* deaths;
+    std::function<void()> onCompletion;
+    std::vector<std::string> names;
+};
+
+TEST_F(LayoutAnimationTest, AnAdoptedDelegateDiesWhenReplacedOrWithItsManager) {
+    int deaths = 0;
+    manager->adoptDelegate(std::make_unique<OwnedCompletions>(&deaths));
+    manager->adoptDelegate(std::make_unique<OwnedCompletions>(&deaths));
+    EXPECT_EQ(deaths, 1);
+    manager->setDelegate(&completions);
+    EXPECT_EQ(deaths, 2);
+    manager->adoptDelegate(std::make_unique<OwnedCompletions>(&deaths));
+    root = nullptr;  // the manager goes with its root (it is on stage until the scene ends)
+    runOnStage(Node::create());
+    runFrames(1);
+    EXPECT_EQ(deaths, 3);
+}
+
+TEST_F(LayoutAnimationTest, ADelegateReplacedFromItsOwnCompletionLivesUntilItReturns) {
+    int deaths = 0;
+    auto owned = std::make_unique<OwnedCompletions>(&deaths);
+    OwnedCompletions* first = owned.get();
+    first->onCompletion = [&] {
+        manager->adoptDelegate(std::make_unique<OwnedCompletions>(&deaths));
+        EXPECT_EQ(deaths, 0);
+    };
+    manager->adoptDelegate(std::move(owned));
+    runFrames(11, 0.1f);  // the automatic sequence completes
+    EXPECT_EQ(deaths, 1);
+    EXPECT_NE(manager->delegate(), nullptr);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "scripting/MyLua.h"
 #include "scripting/StartScene.h"
 #include "support/CapturedLog.h"
+#include "support/EmbeddedJvm.h"
 #include "support/ScratchDirectory.h"
 
 namespace {
@@ -100,8 +101,10 @@ TEST(Launch, TheFirstSceneNeedsNoScriptEngine) {
 
 class MusicSwitch : public ::testing::Test {
   protected:
+    // The writable directory is the activity's answer to "getPhonePath", as on the phone.
     void SetUp() override {
-        tern::FileUtils::shared()->setWritablePath(writable_.path());
+        testing_support::startJvm();
+        testing_support::activity::setAnswer("getPhonePath", writable_.path());
         nativeInit(480, 800);
         application_ = tern::Application::shared();
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "crypto/ScriptFile.h"
+#include "engine/files/FileUtils.h"
 #include "support/ChildProcess.h"
 #include "support/ScratchDirectory.h"
 
@@ -49,6 +50,78 @@ TEST_F(LauncherLuaFile, ReachesTheShellsClassesAndEndsTheRunWithItsStatus) {
     EXPECT_NE(launcher.output().find("check: true\n"), std::string::npos) << launcher.output();
     EXPECT_NE(launcher.output().find("launcher: stopped by exit request"), std::string::npos)
         << launcher.output();
+}
+
+// The bridge and the utilities as the game's scripts use them.
+TEST_F(LauncherLuaFile, TheBridgeAndTheUtilitiesServeAPlainScript) {
+    const std::string check = scratch_.write(
+        "bridge.lua",
+        "local failures = {}\n"
+        "local function expect(ok, what) if not ok then failures[#failures + 1] = what end end\n"
+        "local nodes = {}\n"
+        "function callLuaFromC(name, id) nodes[#nodes + 1] = {name, id} end\n"
+        "function callLuaFuncBack(id) handled = id end\n"
+        "local node = tern.Node:create()\n"
+        "MyLua:addNodeIntoMap('tile', node)\n"
+        "expect(#nodes == 1 and nodes[1][1] == 'tile', 'announcement')\n"
+        "expect(rawequal(MyLua:getDelegateObject(tonumber(nodes[1][2])), node), 'registry')\n"
+        "expect(MyLua:getNodeFromMap('tile') == nil, 'node map')\n"
+        "local args = tern.Array:create()\n"
+        "args:add(tern.String:create('12'))\n"
+        "MyLua:callLuaFunction('', 'callLuaFuncBack', args)\n"
+        "expect(handled == '12', 'callLuaFunction')\n"
+        "expect(rawequal(MyLua:getInstance(), MyLua:getInstance()) or MyLua:getInstance(), "
+        "'instance')\n"
+        "MyLua:writeStringtoFile_string('enableMusic', 'true')\n"
+        "expect(MyLua:readerStringFromFile('enableMusic') == 'true', 'key file')\n"
+        "expect(MyLua:readerStringFromFile('../enableMusic') == nil, 'refused key')\n"
+        "expect(MyLua:luaLen('abc') == 3 and MyLua:luaSub_from_to('hello', 1, 3) == 'el', 'text')\n"
+        "expect(MyLua:fileName('a/b/c.d.png') == 'c.d' and MyLua:fileExt('x.png') == 'png', "
+        "'names')\n"
+        "expect(MyLua:appVersion() == '1.14' and MyLua:platform() == 'android', 'fixed values')\n"
+        "local r = MyLua:random()\n"
+        "expect(r >= 0 and r < 1, 'random')\n"
+        "expect(MyLua:rectx_y_w_h(1, 2, 3, 4).size.height == 4, 'rect')\n"
+        "local parent = tern.Node:create()\n"
+        "local sprite = tern.Sprite:create()\n"
+        "parent:addChild(sprite, 5, 7)\n"
+        "local timer = MyLua:createProgressTimerWithSprite(sprite)\n"
+        "expect(timer ~= nil and parent:childByTag(7) ~= nil, 'timer')\n"
+        "local a = ScriptActionInterval:create():initWithDuration(0.1)\n"
+        "a:setTargetCallBack(3)\n"
+        "expect(CallLuaFunc:create(1) ~= nil and ScriptProgressTo:create() ~= nil, 'actions')\n"
+        "print('failures: ' .. table.concat(failures, ', '))\n"
+        "tern.Director:shared():exit(#failures == 0 and 0 or 3)\n");
+    ChildProcess launcher = launch(check);
+    EXPECT_EQ(launcher.wait(kRunLimit), 0) << launcher.output() << launcher.errors();
+    EXPECT_NE(launcher.output().find("failures: \n"), std::string::npos) << launcher.output();
+    EXPECT_EQ(*tern::FileUtils::shared()->readFile(scratch_.path("writable/userdatas/enableMusic")),
+              "true");
+}
+
+// The switch a script stored keeps sound off after a trip to the background; a packaged file of
+// the key's name is not the key file.
+TEST_F(LauncherLuaFile, TheStoredMusicSwitchIsReadFromTheWritableDirectory) {
+    struct Case {
+        const char* stored;  // null: none in the writable directory
+        const char* music;
+    } cases[] = {{"false", "music off"}, {nullptr, "music on"}};
+    for (const Case& c : cases) {
+        scratch_.write("resources/userdatas/enableMusic", "false");
+        scratch_.write("resources/enableMusic", "false");
+        const std::string store = scratch_.write(
+            "store.lua", c.stored ? std::string("MyLua:writeStringtoFile_string('enableMusic', '") +
+                                        c.stored + "')\n"
+                                  : std::string("\n"));
+        const std::string trip = scratch_.write("trip.txt", "0.1 pause\n0.2 resume\n");
+        ChildProcess launcher({GAME_LAUNCHER, "--resources", scratch_.path("resources"),
+                               "--writable", scratch_.path(c.stored ? "writable" : "fresh"),
+                               "--time-limit", "1", "--script", trip, "--run-lua", store});
+        ASSERT_EQ(launcher.wait(kRunLimit), 0) << launcher.errors();
+        EXPECT_NE(launcher.errors().find(std::string("will enter foreground, ") + c.music),
+                  std::string::npos)
+            << launcher.errors();
+    }
 }
 
 TEST_F(LauncherLuaFile, AFileThatFailsEndsTheRunWithStatus1) {
