@@ -11,6 +11,10 @@
 
 struct lua_State;
 
+namespace tern {
+class Array;
+}
+
 class MyLua : public tern::Object {
   public:
     // The one instance, created on first use; it lives until the process ends.
@@ -38,6 +42,33 @@ class MyLua : public tern::Object {
     // The stored value of a key file ("userdatas/" + key in the writable directory), valid until
     // the end of the frame; null, and a log line, when it cannot be read.
     static const char* readerStringFromFile(const char* key);
+
+    // Calls the global script function `functionName` with the texts of `args` (string objects),
+    // unprotected, dropping its results (MyLuaCallLuaFunction.cpp). `fileName` is not used.
+    static void callLuaFunction(lua_State* L, const char* fileName, const char* functionName,
+                                tern::Array* args);
+
+    // The object registry (MyLuaDelegateObjects.cpp): stores the object (retained) under a fresh
+    // id and returns it; the object under an id, or null.
+    static int setDelegateObject(tern::Object* object);
+    static tern::Object* getDelegateObject(int id);
+
+    // The application version (MyLuaAppVersion.cpp).
+    static const char* appVersion();
+
+    // Device services through the Java activity (MyLuaDevice.cpp). A service the activity lacks
+    // does nothing; a missing text answer is "".
+    static std::string uniqueInstallationIdentifier();
+    static const char* wkaddr();
+    static const char* deviceToken();
+    static void callWebView(const char* url, int x, int y, int width, int height);
+    static void removeWebView();
+    static void openURL(const char* url);
+    static void callEditView(int x, int y);
+    static void removeEditView();
+    static std::string getEditText();
+    static void setEditText(const char* text);
+    static void setEditHint(const char* hint);
 
     // Script names imported so far (value 1); never cleared, not even by a restart.
     static std::map<std::string, int> stdmap;

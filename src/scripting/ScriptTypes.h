@@ -6,5 +6,8 @@ namespace shelltype {
 
 inline constexpr const char* NSObject = "NSObject";
 inline constexpr const char* MyLua = "MyLua";
+inline constexpr const char* MyClient = "MyClient";
+inline constexpr const char* SDKBase = "SDKBase";
+inline constexpr const char* AudioManager = "AudioManager";
 
 }  // namespace shelltype

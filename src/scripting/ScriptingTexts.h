@@ -15,5 +15,7 @@ inline constexpr char kDostringError[] = "--------------------------dostring err
 inline constexpr char kDamagedScript[] =
     "MyLua::loadLua------------------%s is damaged and not run: %s";
 inline constexpr char kKeyFileMissing[] = "---------------readerStringFromFile not existed %s";
+inline constexpr char kOpenUrl[] = "MyLua--------------------------showTextView";
+inline constexpr char kOpenUrlCalled[] = "MyLua--------------------------(key:%d,text:%s)";
 
 }  // namespace texts::scripting

@@ -1,0 +1,5 @@
+#include "scripting/MyLua.h"
+
+const char* MyLua::appVersion() {
+    return "1.14";
+}
