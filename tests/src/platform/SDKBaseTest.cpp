@@ -156,8 +156,8 @@ TEST_F(ChannelSdk, TheScriptFunctions) {
               "error in function 'instace'.\n     argument #2 is 'number'; '[no object]' "
               "expected.\n");
     // Its script base is NSObject.
-    run("init = SDKBase:instace():init() == SDKBase:instace()");
-    EXPECT_TRUE(globalTrue("init"));
+    expectTypeChecks({{SDKBase::instace(), "SDKBase", "NSObject", true},
+                      {SDKBase::instace(), "SDKBase", "tern.Object", true}});
 }
 
 }  // namespace
