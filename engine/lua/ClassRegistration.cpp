@@ -79,6 +79,16 @@ void extendClass(lua_State* L, const char* scriptName,
     });
 }
 
+void extendGlobalClass(lua_State* L, const char* typeName,
+                       std::initializer_list<BoundFunction> functions) {
+    StackGuard guard(L);
+    inModule(L, false, [&] {
+        tolua_beginmodule(L, typeName);
+        registerFunctions(L, typeName, functions);
+        tolua_endmodule(L);
+    });
+}
+
 void registerModuleFunctions(lua_State* L, std::initializer_list<BoundFunction> functions) {
     StackGuard guard(L);
     inModule(L, true, [&] { registerFunctions(L, scripttype::Module, functions); });

@@ -34,6 +34,10 @@ void registerGlobalClass(lua_State* L, const char* typeName, const char* base,
                          lua_CFunction collector, std::initializer_list<BoundFunction> functions,
                          std::initializer_list<BoundVariable> variables = {});
 
+// Adds functions to a class registered before in the root module, by its type name ("MyLua").
+void extendGlobalClass(lua_State* L, const char* typeName,
+                       std::initializer_list<BoundFunction> functions);
+
 // Adds functions to a class registered before in the engine module, by its script name ("Node").
 void extendClass(lua_State* L, const char* scriptName,
                  std::initializer_list<BoundFunction> functions);

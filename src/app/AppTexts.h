@@ -5,6 +5,8 @@ namespace texts::app {
 
 inline constexpr char kLaunchFinished[] =
     "GameApplication------------------------------launch finished on a %gx%g frame";
+inline constexpr char kChannelSdkReady[] =
+    "GameApplication------------------------------channel %d account SDK set up";
 inline constexpr char kEnteredBackground[] =
     "GameApplication------------------------------entered background";
 inline constexpr char kEnteringForeground[] =

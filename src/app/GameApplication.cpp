@@ -4,6 +4,7 @@
 #include <lua.hpp>
 
 #include "app/AppTexts.h"
+#include "app/SdkHost.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/bindings/EngineBindings.h"
@@ -12,6 +13,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/lua/LuaEngine.h"
 #include "engine/packages/ScriptPackages.h"
+#include "platform/SDKBase.h"
 #include "scripting/LuaBindings.h"
 #include "scripting/LuaEventHandler.h"
 #include "scripting/MyLua.h"
@@ -30,16 +32,21 @@ constexpr lua_CFunction kScriptPackageBindings[] = {
     luaopen_LuaEventHandler_luabinding,
 };
 
-// The shell's bindings, opened in this order.
-constexpr lua_CFunction kShellBindings[] = {
-    luaopen_NSObject_luabinding,
-    luaopen_MyLua_luabinding,
-    luaopen_CallLuaFunc_luabinding,
-    luaopen_ScriptActionInterval_luabinding,
-    luaopen_ScriptProgressTo_luabinding,
-};
-
 }  // namespace
+
+const std::vector<GameApplication::BindingEntry>& GameApplication::shellBindings() {
+    static const std::vector<BindingEntry> entries = {
+        luaopen_NSObject_luabinding,
+        luaopen_MyClient_luabinding,
+        luaopen_MyLua_luabinding,
+        luaopen_CallLuaFunc_luabinding,
+        luaopen_SDKBase_luabinding,
+        luaopen_ScriptActionInterval_luabinding,
+        luaopen_ScriptProgressTo_luabinding,
+        luaopen_AudioManager_luabinding,
+    };
+    return entries;
+}
 
 GameApplication::~GameApplication() {
     tern::AudioEngine::shared()->end();
@@ -68,7 +75,11 @@ bool GameApplication::applicationDidFinishLaunching() {
     // 7. The first scene, before any script engine exists.
     director->runWithScene(createStartScene());
 
-    // 8. The channel SDK is set up here (SDKBase::instace()->initSdk()) once it exists.
+    // 8. The channel account SDK, before any script engine exists.
+    installSdkHost();
+    SDKBase* sdk = SDKBase::instace();
+    sdk->initSdk();
+    tern::log(texts::app::kChannelSdkReady, sdk->channelId());
 
     // 9. The script engine and its state, with the engine's classes.
     tern::LuaEngine* engine = tern::LuaEngine::defaultEngine();
@@ -94,7 +105,7 @@ bool GameApplication::applicationDidFinishLaunching() {
 }
 
 void GameApplication::loadMyPartyLua(lua_State* L) {
-    for (lua_CFunction open : kShellBindings) open(L);
+    for (BindingEntry open : shellBindings()) open(L);
     // The layer loader registry is filled here (LayerLoader::initLoadLayers()) once it exists.
     MyLua::getInstance();
 }

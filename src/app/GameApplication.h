@@ -2,6 +2,8 @@
 // app into the background and back.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Application.h"
 
 struct lua_State;
@@ -17,4 +19,8 @@ class GameApplication : public tern::Application {
 
     // Opens the shell's script bindings in their fixed order and sets up the layer loaders.
     void loadMyPartyLua(lua_State* L);
+
+    // The shell's binding entries (luaopen_X_luabinding) in the order loadMyPartyLua opens them.
+    using BindingEntry = int (*)(lua_State*);
+    static const std::vector<BindingEntry>& shellBindings();
 };

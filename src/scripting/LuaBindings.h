@@ -7,6 +7,9 @@ struct lua_State;
 int luaopen_NSObject_luabinding(lua_State* L);
 int tolua_NSObject_luabinding_open(lua_State* L);
 
+int luaopen_MyClient_luabinding(lua_State* L);
+int tolua_MyClient_luabinding_open(lua_State* L);
+
 int luaopen_MyLua_luabinding(lua_State* L);
 int tolua_MyLua_luabinding_open(lua_State* L);
 
@@ -23,3 +26,12 @@ int tolua_ScriptActionInterval_luabinding_open(lua_State* L);
 
 int luaopen_ScriptProgressTo_luabinding(lua_State* L);
 int tolua_ScriptProgressTo_luabinding_open(lua_State* L);
+
+// The device functions of MyLua, added to its class by its binding.
+void openMyLuaDeviceFunctions(lua_State* L);
+
+int luaopen_SDKBase_luabinding(lua_State* L);
+int tolua_SDKBase_luabinding_open(lua_State* L);
+
+int luaopen_AudioManager_luabinding(lua_State* L);
+int tolua_AudioManager_luabinding_open(lua_State* L);

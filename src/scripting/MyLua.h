@@ -144,6 +144,20 @@ class MyLua : public tern::Object {
     static tern::ProgressTimer* createProgressTimerWithSprite(tern::Node* sprite);
     static tern::ProgressTimer* createRadialProgressTimeWithSprite(tern::Node* sprite);
 
+    // Device services through the Java activity (MyLuaDevice.cpp). A service the activity lacks
+    // does nothing; a missing text answer is "".
+    static std::string uniqueInstallationIdentifier();
+    static const char* wkaddr();
+    static const char* deviceToken();
+    static void callWebView(const char* url, int x, int y, int width, int height);
+    static void removeWebView();
+    static void openURL(const char* url);
+    static void callEditView(int x, int y);
+    static void removeEditView();
+    static std::string getEditText();
+    static void setEditText(const char* text);
+    static void setEditHint(const char* hint);
+
     // Script names imported so far (value 1); never cleared, not even by a restart.
     static std::map<std::string, int> stdmap;
 

@@ -291,6 +291,7 @@ int tolua_MyLua_luabinding_open(lua_State* L) {
          {"import", lua_MyLua_import},
          {"loadLua", lua_MyLua_loadLua},
          {"restart", lua_MyLua_restart}});
+    openMyLuaDeviceFunctions(L);
     return 1;
 }
 

@@ -5,16 +5,16 @@
 #include "engine/base/Log.h"
 #include "engine/base/String.h"
 #include "engine/files/FileUtils.h"
+#include "platform/ActivityMethods.h"
 #include "scripting/MyLua.h"
 #include "scripting/ScriptingTexts.h"
-#include "scripting/WritableRoot.h"
 
 namespace {
 
 // "userdatas/" of the writable directory, or "" (logged) when there is none. A relative root is
 // none too: it would land wherever the process runs, or among the resources.
 std::string keyFileDirectory() {
-    std::string root = writableRoot();
+    std::string root = javaactivity::callForString(activitymethod::kGetPhonePath);
     if (!tern::FileUtils::isAbsolutePath(root)) {
         tern::log("%s", texts::scripting::kNoWritableRoot);
         return "";

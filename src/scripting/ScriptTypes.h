@@ -12,4 +12,8 @@ inline constexpr const char* CallLuaFunc = "CallLuaFunc";
 inline constexpr const char* ScriptActionInterval = "ScriptActionInterval";
 inline constexpr const char* ScriptProgressTo = "ScriptProgressTo";
 
+inline constexpr const char* MyClient = "MyClient";
+inline constexpr const char* SDKBase = "SDKBase";
+inline constexpr const char* AudioManager = "AudioManager";
+
 }  // namespace shelltype

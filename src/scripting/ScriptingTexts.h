@@ -70,4 +70,7 @@ inline constexpr char kOnSelectedPage[] = "callOnSelectedPage";
 inline constexpr char kDownloadFinished[] = "callDownloadFinished";
 }  // namespace callback
 
+inline constexpr char kOpenUrl[] = "MyLua--------------------------showTextView";
+inline constexpr char kOpenUrlCalled[] = "MyLua--------------------------(key:%d,text:%s)";
+
 }  // namespace texts::scripting

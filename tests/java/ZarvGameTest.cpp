@@ -222,6 +222,39 @@ TEST_F(ShippedActivity, ViewsKeepTheirStateAndPrintWhatTheyWereAsked) {
               }));
 }
 
+TEST_F(ShippedActivity, TypedInputGoesIntoTheShownTextView) {
+    const auto activity = start(scratch_);
+    auto type = jni::findInstanceMethod(kActivitySlashed, "typeIntoTextView",
+                                        "(Ljava/lang/String;)Z");
+    auto erase = jni::findInstanceMethod(kActivitySlashed, "deleteBackwardInTextView", "()Z");
+    ASSERT_TRUE(type && erase);
+    auto typeText = [&](const std::string& text) {
+        const auto jtext = jni::toJString(env_, text);
+        return env_->CallBooleanMethod(activity.get(), type->methodID, jtext.get()) == JNI_TRUE;
+    };
+    auto deleteBackward = [&] {
+        return env_->CallBooleanMethod(activity.get(), erase->methodID) == JNI_TRUE;
+    };
+
+    EXPECT_FALSE(typeText("lost"));  // no view shown: the game gets the keys
+    EXPECT_FALSE(deleteBackward());
+    EXPECT_EQ(string(activity.get(), "getEditText"), "");
+
+    call(activity.get(), "showTextView", "(II)V", 1, 2);
+    const auto start = jni::toJString(env_, "ab");
+    call(activity.get(), "setEditText", "(Ljava/lang/String;)V", start.get());
+    EXPECT_TRUE(typeText("c\xF0\x9F\x98\x80"));
+    EXPECT_EQ(string(activity.get(), "getEditText"), "abc\xF0\x9F\x98\x80");
+    EXPECT_TRUE(deleteBackward());  // the emoji as one character
+    EXPECT_EQ(string(activity.get(), "getEditText"), "abc");
+    EXPECT_TRUE(deleteBackward());
+    EXPECT_TRUE(deleteBackward());
+    EXPECT_TRUE(deleteBackward());
+    EXPECT_TRUE(deleteBackward());  // nothing left to delete
+    EXPECT_EQ(string(activity.get(), "getEditText"), "");
+    EXPECT_FALSE(jni::clearException(env_));
+}
+
 TEST_F(ShippedActivity, AccountRequestsKeepTheirState) {
     const auto activity = start(scratch_);
     beginCapture();

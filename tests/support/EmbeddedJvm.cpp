@@ -22,9 +22,20 @@ constexpr const char* kActivityClass = "com/zarv/game/ZarvGame";
 JavaVM* createJvm(ActivityBuild build) {
     const std::string gameJar = GAME_JAR;
     const std::string testJar = GAME_TEST_JAR;
-    const std::string classpath =
-        "-Djava.class.path=" +
-        (build == ActivityBuild::Recording ? testJar + ":" + gameJar : gameJar + ":" + testJar);
+    const std::string sparseJar = GAME_SPARSE_TEST_JAR;
+    std::string jars;
+    switch (build) {
+        case ActivityBuild::Recording:
+            jars = testJar + ":" + gameJar;
+            break;
+        case ActivityBuild::Shipped:
+            jars = gameJar + ":" + testJar;
+            break;
+        case ActivityBuild::Sparse:
+            jars = sparseJar + ":" + testJar + ":" + gameJar;
+            break;
+    }
+    const std::string classpath = "-Djava.class.path=" + jars;
     // -Xrs leaves SIGINT and SIGTERM to the test runner; -Xcheck:jni reports misuse of JNI by
     // the code under test. The rest keeps many short-lived test JVMs small and quick to start.
     std::string options[] = {
@@ -120,6 +131,14 @@ void setFailing(const std::string& name) {
     const jni::MethodInfo method = activityControl("setFailing", "(Ljava/lang/String;)V");
     const auto jname = jni::toJString(method.env, name);
     method.env->CallStaticVoidMethod(method.classID(), method.methodID, jname.get());
+    checkNoException(method.env);
+}
+
+void setNullAnswer(const std::string& name) {
+    const jni::MethodInfo method =
+        activityControl("setAnswer", "(Ljava/lang/String;Ljava/lang/String;)V");
+    const auto jname = jni::toJString(method.env, name);
+    method.env->CallStaticVoidMethod(method.classID(), method.methodID, jname.get(), nullptr);
     checkNoException(method.env);
 }
 

@@ -9,9 +9,9 @@
 
 namespace testing_support {
 
-// Which activity class the classpath puts first: the test build that records its calls, or the
-// one the launcher ships.
-enum class ActivityBuild { Recording, Shipped };
+// Which activity class the classpath puts first: the test build that records its calls, the one
+// the launcher ships, or a sparse build that lacks most methods.
+enum class ActivityBuild { Recording, Shipped, Sparse };
 
 // Creates the process's JVM on the first call and hands it to tern::jni; returns the calling
 // thread's environment. Every later call must ask for the same activity build.
@@ -31,6 +31,8 @@ void setAnswer(const std::string& method, const std::string& value);
 void setInstanceAvailable(bool available);
 // Makes the method throw a Java exception after recording the call.
 void setFailing(const std::string& method);
+// Makes "getDeviceID" or "getEditText" answer null.
+void setNullAnswer(const std::string& method);
 
 }  // namespace activity
 

@@ -48,6 +48,12 @@ int localPort(int socket) {
     return ntohs(address.sin_port);
 }
 
+// The text after the first "?" of a request target, as the client sent it.
+std::string queryOf(const std::string& target) {
+    const size_t mark = target.find('?');
+    return mark == std::string::npos ? std::string() : target.substr(mark + 1);
+}
+
 }  // namespace
 
 FixtureServer::FixtureServer(const std::string& directory)
@@ -76,14 +82,34 @@ FixtureServer::FixtureServer(const std::string& directory)
     server_->set_pre_routing_handler(
         [this](const httplib::Request& request, httplib::Response& response) {
             Route answer;
+            int number = 0;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                ++requestCounts_[request.path];
+                number = ++requestCounts_[request.path];
                 clientPorts_.insert(request.remote_port);
                 auto found = routes_.find(request.path);
                 if (found != routes_.end()) answer = found->second;
+                mostRequestsAtOnce_ = std::max(mostRequestsAtOnce_, ++requestsAnswering_);
             }
             changed_.notify_all();
+            struct Answered {
+                FixtureServer* server;
+                ~Answered() {
+                    std::lock_guard<std::mutex> lock(server->mutex_);
+                    --server->requestsAnswering_;
+                }
+            } answered{this};
+            const std::string query = queryOf(request.target);
+            if (answer.echoQuery) {
+                answer.hasAnswer = true;
+                answer.body = query;
+            }
+            if (answer.cutShortWhen && answer.cutShortWhen(number, query)) {
+                answer.hasAnswer = true;
+                answer.cut = true;
+                answer.cutAt = 0;
+                if (answer.body.empty()) answer.body = "never sent";
+            }
             if (answer.delay.count() > 0 && !pause(answer.delay)) {
                 response.status = 503;
                 return httplib::Server::HandlerResponse::Handled;
@@ -223,6 +249,24 @@ void FixtureServer::answerRaw(const std::string& path, std::string bytes) {
 void FixtureServer::closeConnectionAfterAnswer(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
     routes_[path].closeConnection = true;
+}
+
+void FixtureServer::echoQuery(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Route& answer = routes_[path];
+    answer.echoQuery = true;
+    if (answer.contentType.empty()) answer.contentType = "text/plain";
+}
+
+void FixtureServer::cutShortWhen(const std::string& path,
+                                 std::function<bool(int number, const std::string& query)> fails) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    routes_[path].cutShortWhen = std::move(fails);
+}
+
+int FixtureServer::mostRequestsAtOnce() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return mostRequestsAtOnce_;
 }
 
 int FixtureServer::requestCount(const std::string& path) const {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -58,7 +59,16 @@ class FixtureServer {
     // Closes the connection after answering, so the client cannot keep it for the next request.
     void closeConnectionAfterAnswer(const std::string& path);
 
+    // Answers each request for `path` with its own query string (the text after "?") as the body.
+    void echoQuery(const std::string& path);
+    // Cuts short, before any body byte, every answer for `path` for which `fails(number, query)`
+    // holds; `number` counts the path's requests from 1. Runs on the server's threads.
+    void cutShortWhen(const std::string& path,
+                      std::function<bool(int number, const std::string& query)> fails);
+
     int requestCount(const std::string& path) const;
+    // The most requests that were being answered at the same moment.
+    int mostRequestsAtOnce() const;
     // Client connections that have sent at least one request.
     int connectionCount() const;
     // Blocks until `path` has been asked for `count` times in all; false when `timeout` passes.
@@ -78,6 +88,9 @@ class FixtureServer {
         std::chrono::milliseconds chunkInterval{0};
         bool closeConnection = false;
         size_t endlessBlock = 0;
+
+        bool echoQuery = false;
+        std::function<bool(int, const std::string&)> cutShortWhen;
     };
 
     // Waits for `duration` unless the server stops first; false when it stops.
@@ -102,6 +115,8 @@ class FixtureServer {
     std::map<std::string, std::string> rawAnswers_;
     std::map<std::string, int> requestCounts_;
     std::set<int> clientPorts_;
+    int requestsAnswering_ = 0;
+    int mostRequestsAtOnce_ = 0;
     bool stopping_ = false;
 };
 

@@ -16,6 +16,8 @@
 #include "engine/lua/LuaEngine.h"
 #include "engine/nodes/Scene.h"
 #include "engine/script/ScriptEngine.h"
+#include "platform/SDKBase.h"
+#include "scripting/LuaBindings.h"
 #include "scripting/MyLua.h"
 #include "scripting/StartScene.h"
 #include "support/CapturedLog.h"
@@ -77,6 +79,46 @@ TEST(Launch, InstallsTheScriptEngineWithThePanicHandlerAndTheShellsBindings) {
     EXPECT_EQ(lua_tonumber(L, -2), 1);
     EXPECT_STREQ(lua_tostring(L, -1), "function");
     lua_pop(L, 4);
+}
+
+TEST(Launch, OpensTheShellsBindingsInTheirOrder) {
+    const std::vector<GameApplication::BindingEntry> expected = {
+        luaopen_NSObject_luabinding,
+        luaopen_MyClient_luabinding,
+        luaopen_MyLua_luabinding,
+        luaopen_CallLuaFunc_luabinding,
+        luaopen_SDKBase_luabinding,
+        luaopen_ScriptActionInterval_luabinding,
+        luaopen_ScriptProgressTo_luabinding,
+        luaopen_AudioManager_luabinding};
+    EXPECT_EQ(GameApplication::shellBindings(), expected);
+
+    nativeInit(480, 800);
+    lua_State* L = tern::LuaEngine::defaultEngine()->state();
+    ASSERT_EQ(luaL_dostring(L,
+                            "return type(MyClient.send), type(SDKBase.instace),"
+                            " type(AudioManager.sharedManager), type(MyLua.openURL)"),
+              0)
+        << lua_tostring(L, -1);
+    for (int i = -4; i < 0; ++i) EXPECT_STREQ(lua_tostring(L, i), "function");
+    lua_pop(L, 4);
+}
+
+TEST(Launch, SetsUpTheChannelSdkBeforeTheScriptEngine) {
+    testing_support::CapturedLog log;
+    bool sawSdkLine = false;
+    bool scriptEngineThen = true;
+    tern::setLogCapture([&](const std::string& line) {
+        if (line == "GameApplication------------------------------channel 9 account SDK set up") {
+            sawSdkLine = true;
+            scriptEngineThen = tern::scriptEngine() != nullptr;
+        }
+    });
+    nativeInit(480, 800);
+    EXPECT_TRUE(sawSdkLine);
+    EXPECT_FALSE(scriptEngineThen);
+    EXPECT_EQ(SDKBase::instace()->channelId(), 9);
+    EXPECT_NE(tern::scriptEngine(), nullptr);
 }
 
 TEST(Launch, RunsNoScript) {

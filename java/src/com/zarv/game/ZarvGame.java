@@ -124,6 +124,28 @@ public final class ZarvGame {
         say("setEditHint " + editHint);
     }
 
+    /**
+     * Keyboard input, as a phone's keyboard gives it to the text-entry view while that is shown:
+     * the text is appended to the view's text. False when the view is not shown, so the input goes
+     * to the game instead.
+     */
+    public boolean typeIntoTextView(String text) {
+        if (textViewOrigin == null) return false;
+        editText += text;
+        say("typed into the text view: " + editText);
+        return true;
+    }
+
+    /** The keyboard's delete key for the shown text-entry view: removes the last character. */
+    public boolean deleteBackwardInTextView() {
+        if (textViewOrigin == null) return false;
+        if (!editText.isEmpty()) {
+            editText = editText.substring(0, editText.offsetByCodePoints(editText.length(), -1));
+        }
+        say("typed into the text view: " + editText);
+        return true;
+    }
+
     /** The open web view's URL, or null when none is open. */
     public String webViewUrl() {
         return webViewUrl;

@@ -193,13 +193,18 @@ public final class DesktopLauncher {
             EngineRenderer.nativeKeyDown(keyCode);
         }
 
+        // While the activity shows its text-entry view, typing goes there, as on a phone.
         @Override
         public void insertText(String text) {
+            ZarvGame game = ZarvGame.getInstance();
+            if (game != null && game.typeIntoTextView(text)) return;
             EngineRenderer.nativeInsertText(text);
         }
 
         @Override
         public void deleteBackward() {
+            ZarvGame game = ZarvGame.getInstance();
+            if (game != null && game.deleteBackwardInTextView()) return;
             EngineRenderer.nativeDeleteBackward();
         }
 

@@ -1,0 +1,128 @@
+#include "net/MyClient.h"
+
+#include <cstring>
+
+#include "engine/base/Array.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
+#include "engine/base/String.h"
+#include "engine/lua/LuaEngine.h"
+#include "engine/script/ScriptEngine.h"
+#include "net/NetTexts.h"
+#include "scripting/MyLua.h"
+
+namespace {
+
+// Calls a global script function with one text, through the bridge's call routine on the state of
+// the installed script engine.
+void callScript(const char* function, const std::string& text) {
+    auto* engine = dynamic_cast<tern::LuaEngine*>(tern::scriptEngine());
+    if (!engine) return;
+    tern::Array* args = tern::Array::create();
+    args->add(tern::String::create(text));
+    MyLua::callLuaFunction(engine->state(), "", function, args);
+}
+
+}  // namespace
+
+MyClient* MyClient::_client = nullptr;
+
+MyClient* MyClient::client() {
+    if (!_client) {
+        _client = new MyClient();
+        _client->autorelease();
+        _client->retain();
+    }
+    return _client;
+}
+
+void MyClient::setBaseUrl(const char* url) {
+    baseUrl_ = url ? std::string(url) : std::string();
+}
+
+const char* MyClient::getBaseUrl() const {
+    return baseUrl_ ? baseUrl_->c_str() : nullptr;
+}
+
+void MyClient::send(const char* payload) {
+    if (!sendBuf_) {
+        tern::log("%s", texts::net::kQueueCreated);
+        sendBuf_.emplace();
+    }
+    sendBuf_->emplace_back(payload ? payload : "");
+    checkSend();
+}
+
+void MyClient::checkSend() {
+    if (sending_ || !sendBuf_ || sendBuf_->empty()) return;
+    retryCount_ = 0;
+    currentPayload_ = std::move(sendBuf_->front());
+    sendBuf_->pop_front();
+    startSendData(currentPayload_.c_str());
+}
+
+void MyClient::startSendData(const char* payload) {
+    sending_ = true;
+    if (!baseUrl_) {
+        // Fails as an unreachable server would: later, from the main thread's queue, so that the
+        // script that sent it hears of it after its send returned.
+        tern::log(texts::net::kNoBaseUrl, encodePayload(payload).c_str());
+        tern::mainthread::post([] { client()->attemptFailed("no base URL"); });
+        return;
+    }
+    const std::string url = *baseUrl_ + "?" + encodePayload(payload);
+    tern::log(texts::net::kAttempt, url.c_str());
+    tern::HttpRequest::create(url, &delegate_, static_cast<tern::HttpRequest::Method>(method_))
+        ->start();
+}
+
+void MyClient::setSendingStatus() {
+    sending_ = false;
+}
+
+std::string MyClient::encodePayload(const std::string& payload) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    encoded.reserve(payload.size());
+    for (unsigned char byte : payload) {
+        if (byte >= 0x80) {
+            encoded += '%';
+            encoded += kHex[byte >> 4];
+            encoded += kHex[byte & 0x0F];
+        } else if (byte == ' ' || byte == '\n' || byte == '\r') {
+            encoded += "%20";
+        } else {
+            encoded += static_cast<char>(byte);
+        }
+    }
+    return encoded;
+}
+
+void MyClient::attemptFinished(tern::HttpRequest* request) {
+    // Whatever the status: the scripts read the server's errors from the body. The body goes to
+    // the script up to its first zero byte.
+    const std::string& body = request->body();
+    callScript(texts::net::kSuccessCallback, std::string(body.c_str()));
+    setSendingStatus();
+    checkSend();
+}
+
+void MyClient::attemptFailed(const std::string& reason) {
+    tern::log(texts::net::kAttemptFailed, reason.c_str());
+    if (retryCount_ < maxAttempts_ - 1) {
+        ++retryCount_;
+        startSendData(currentPayload_.c_str());
+        return;
+    }
+    callScript(texts::net::kFailCallback, currentPayload_);
+    setSendingStatus();
+    checkSend();
+}
+
+void MyClient::MyHTTPRequestDelegate::requestFinished(tern::HttpRequest* request) {
+    MyClient::client()->attemptFinished(request);
+}
+
+void MyClient::MyHTTPRequestDelegate::requestFailed(tern::HttpRequest* request) {
+    MyClient::client()->attemptFailed(request->errorText());
+}

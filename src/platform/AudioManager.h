@@ -1,0 +1,22 @@
+// The scripts' listener for the end of the background music. The audio engine keeps the shared
+// manager as its delegate; on this platform the listener is accepted and has no effect.
+#pragma once
+
+#include "engine/audio/AudioDelegate.h"
+#include "engine/base/Object.h"
+
+class AudioManager : public tern::AudioDelegate, public tern::Object {
+  public:
+    // The one registered instance, created on first use; it lives until the process ends.
+    static AudioManager* sharedManager();
+
+    AudioManager() = default;
+    ~AudioManager() override = default;
+
+    void audioFinishedCallBack() override {}
+    void setBackgroundMusicCompletionListener_selector(tern::Object* target,
+                                                       const char* selectorName) {}
+
+  private:
+    static AudioManager* _currentDelegate;
+};

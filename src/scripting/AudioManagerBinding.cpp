@@ -1,0 +1,92 @@
+// AudioManager for the scripts. Its script base is the audio delegate, its first native base; the
+// cast variable "__tern.Object__" gives the same object seen as its engine base object.
+#include <string>
+
+#include "engine/lua/ClassRegistration.h"
+#include "engine/script/ScriptTypeNames.h"
+#include "platform/AudioManager.h"
+#include "scripting/Binding.h"
+#include "scripting/LuaBindings.h"
+#include "scripting/ScriptTypes.h"
+
+namespace {
+
+using namespace tern::lua;
+namespace type = tern::scripttype;
+constexpr const char* kAudioManager = shelltype::AudioManager;
+
+const std::string kObjectCastVariable = std::string("__") + type::Object + "__";
+
+int lua_AudioManager_sharedManager(lua_State* L) {
+    ArgCheck(L, kShellErrors).classTable(kAudioManager).require("sharedManager");
+    pushPlain(L, AudioManager::sharedManager(), kAudioManager);
+    return 1;
+}
+
+int lua_AudioManager_new(lua_State* L) {
+    ArgCheck(L, kShellErrors).classTable(kAudioManager).require("new");
+    pushPlain(L, new AudioManager(), kAudioManager);
+    return 1;
+}
+
+// Also ".call", which a script reaches by calling the class table: AudioManager().
+int lua_AudioManager_new_local(lua_State* L) {
+    ArgCheck(L, kShellErrors).classTable(kAudioManager).require("new_local");
+    pushPlain(L, new AudioManager(), kAudioManager);
+    giveToCollector(L);
+    return 1;
+}
+
+int lua_AudioManager_delete(lua_State* L) {
+    delete ArgCheck(L, kShellErrors).object(kAudioManager).requireSelf<AudioManager>("delete");
+    return 0;
+}
+
+int lua_AudioManager_audioFinishedCallBack(lua_State* L) {
+    ArgCheck(L, kShellErrors)
+        .object(kAudioManager)
+        .requireSelf<AudioManager>("audioFinishedCallBack")
+        ->audioFinishedCallBack();
+    return 0;
+}
+
+int lua_AudioManager_setBackgroundMusicCompletionListener_selector(lua_State* L) {
+    constexpr const char* name = "setBackgroundMusicCompletionListener_selector";
+    AudioManager* self = ArgCheck(L, kShellErrors)
+                             .object(kAudioManager)
+                             .object(type::Object)
+                             .string()
+                             .requireSelf<AudioManager>(name);
+    self->setBackgroundMusicCompletionListener_selector(toObject<tern::Object>(L, 2),
+                                                        toCString(L, 3));
+    return 0;
+}
+
+// The read-only cast variable: self as its engine base object.
+int lua_AudioManager_get_Object(lua_State* L) {
+    auto* self = static_cast<AudioManager*>(
+        selfPointer(L, kObjectCastVariable.c_str(), kShellErrors.badSelf));
+    pushPlain(L, static_cast<tern::Object*>(self), type::Object);
+    return 1;
+}
+
+}  // namespace
+
+int tolua_AudioManager_luabinding_open(lua_State* L) {
+    declareTypes(L, {kAudioManager, type::AudioDelegate, type::Object});
+    registerGlobalClass(L, kAudioManager, type::AudioDelegate, collect<AudioManager>,
+                        {{"new", lua_AudioManager_new},
+                         {"new_local", lua_AudioManager_new_local},
+                         {".call", lua_AudioManager_new_local},
+                         {"delete", lua_AudioManager_delete},
+                         {"audioFinishedCallBack", lua_AudioManager_audioFinishedCallBack},
+                         {"setBackgroundMusicCompletionListener_selector",
+                          lua_AudioManager_setBackgroundMusicCompletionListener_selector},
+                         {"sharedManager", lua_AudioManager_sharedManager}},
+                        {{kObjectCastVariable.c_str(), lua_AudioManager_get_Object, nullptr}});
+    return 1;
+}
+
+int luaopen_AudioManager_luabinding(lua_State* L) {
+    return tolua_AudioManager_luabinding_open(L);
+}
