@@ -15,6 +15,7 @@
 #include "scripting/LuaBindings.h"
 #include "scripting/MyLua.h"
 #include "scripting/StartScene.h"
+#include "update/UpdateBindings.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ constexpr char kMusicSwitchKey[] = "enableMusic";
 constexpr lua_CFunction kShellBindings[] = {
     luaopen_NSObject_luabinding,
     luaopen_MyLua_luabinding,
+    luaopen_FileCheck_luabinding,
+    luaopen_Localization_luabinding,
 };
 
 }  // namespace
