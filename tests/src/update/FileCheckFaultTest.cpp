@@ -257,3 +257,33 @@ TEST_F(FileCheckFaults, AFullDiskIsAFailedDownload) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace update_testing;
+
+class FileCheckRecord : public UpdateFixture {};
+
+// What a crash between a file's rename and the record's write leaves behind: the new file in
+// place, the record without it. The record's write is made to fail there, which leaves the same
+// tree; the next start must fetch the file again and end with a record that matches the tree.
+TEST_F(FileCheckRecord, AFileStoredButNotRecordedIsFetchedAgainAtTheNextStart) {
+    publish("a.txt", "a");
+    publish("b.txt", "b");
+    writeLists();
+    scratch.write("writable/localfilelist.plist/in-the-way", "");
+    ASSERT_TRUE(runPass());
+    EXPECT_EQ(stored("a.txt"), "a");
+    std::filesystem::remove_all(writable + "localfilelist.plist");
+
+    ASSERT_TRUE(runPass());
+    EXPECT_EQ(fileRequests("a.txt"), 2);
+    EXPECT_EQ(fileRequests("b.txt"), 2);
+    EXPECT_EQ(storedRecord(), serverList);
+    EXPECT_EQ(stored("a.txt"), "a");
+
+    ASSERT_TRUE(runPass());
+    EXPECT_EQ(fileRequests("a.txt"), 2);
+}
+
+}  // namespace
