@@ -224,3 +224,40 @@ TEST_F(DownloadWithCallback, AnExistingFileIsAnsweredAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace update_testing;
+
+class RootServers : public UpdateFixture {};
+
+TEST_F(RootServers, TheBuiltInThreeAskForTheAppVersionInFallbackOrder) {
+    const std::vector<std::string>& urls = FileCheck::instance()->rootServerUrls();
+    ASSERT_EQ(urls.size(), 3u);
+    for (const std::string& url : urls) {
+        EXPECT_EQ(url.rfind("http://", 0), 0u) << url;
+        const std::string tail = "/server_zarv_a.php?version=1.14";
+        ASSERT_GT(url.size(), tail.size());
+        EXPECT_EQ(url.substr(url.size() - tail.size()), tail) << url;
+    }
+    EXPECT_NE(urls[1].find(":8080/"), std::string::npos);
+}
+
+TEST_F(RootServers, TheLaunchersPropertyReplacesThem) {
+    JNIEnv* env = testing_support::startJvm();
+    jclass system = env->FindClass("java/lang/System");
+    jmethodID set = env->GetStaticMethodID(
+        system, "setProperty", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;");
+    jstring key = env->NewStringUTF("zarv.rootServer");
+    jstring value = env->NewStringUTF("http://127.0.0.1:9/a/b/c");
+    env->CallStaticObjectMethod(system, set, key, value);
+    FileCheck::instance()->init();
+    EXPECT_EQ(FileCheck::instance()->rootServerUrls(),
+              std::vector<std::string>{"http://127.0.0.1:9/a/b/c/server_zarv_a.php?version=1.14"});
+    env->CallStaticObjectMethod(
+        system,
+        env->GetStaticMethodID(system, "clearProperty", "(Ljava/lang/String;)Ljava/lang/String;"),
+        key);
+}
+
+}  // namespace
