@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -37,19 +38,6 @@ std::string withResolutionSuffix(const std::string& name, const std::string& suf
     }
     if (!scaled || name.find(suffix) != std::string::npos) return name;
     return name.substr(0, dot) + suffix + name.substr(dot);
-}
-
-// A name the writable directory may serve: relative, and no ".." that would climb out of it.
-bool staysInsideItsDirectory(const std::string& name) {
-    if (FileUtils::isAbsolutePath(name)) return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("/\\", start);
-        if (end == std::string::npos) end = name.size();
-        if (name.compare(start, end - start, "..") == 0) return false;
-        start = end + 1;
-    }
-    return true;
 }
 
 bool isRegularFile(const std::string& path) {
@@ -116,6 +104,23 @@ bool FileUtils::isAbsolutePath(const std::string& path) {
     return !path.empty() && path[0] == '/';
 }
 
+bool FileUtils::isConfinedName(const std::string& name) {
+    if (name.empty() || isAbsolutePath(name)) return false;
+    if (name.find_first_of(std::string_view("\\\0", 2)) != std::string::npos) return false;
+    // "C:" would name another drive where such paths mean one.
+    if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) {
+        return false;
+    }
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 std::string FileUtils::searchPathBase(const std::string& searchPath) const {
     if (isAbsolutePath(searchPath)) return withTrailingSlash(searchPath);
     return resourceRoot_ + withTrailingSlash(searchPath);
@@ -127,7 +132,7 @@ FileUtils::Lookup FileUtils::resolve(const std::string& name) {
     Retained<AbsFileCheck> check = fileCheck_;
     if (check) {
         target = withResolutionSuffix(name, check->getSuffix());
-        if (!staysInsideItsDirectory(target)) {
+        if (!isConfinedName(target)) {
             log(texts::files::kUnsafeRedirect, target.c_str());
         } else if (check->remoteIsNew(target)) {
             return {check->getPhonePath() + target, true};

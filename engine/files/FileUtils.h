@@ -52,6 +52,10 @@ class FileUtils {
     // remembered, so a file that appears later is found.
     std::string fullPathForFilename(const std::string& name);
     static bool isAbsolutePath(const std::string& path);
+    // A relative name that cannot reach outside the directory it is put below: not empty, not
+    // absolute, no ".." component, no backslash, no drive letter, no NUL. Only such names are
+    // redirected by the check.
+    static bool isConfinedName(const std::string& name);
 
     // Why readFile gave nothing.
     enum class ReadFailure {

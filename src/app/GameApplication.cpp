@@ -18,6 +18,7 @@
 #include "scripting/LuaEventHandler.h"
 #include "scripting/MyLua.h"
 #include "scripting/StartScene.h"
+#include "update/UpdateBindings.h"
 
 namespace {
 

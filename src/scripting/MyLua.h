@@ -119,7 +119,7 @@ class MyLua : public tern::Object {
 
     // --- the scripts' small services ---
 
-    static const char* appVersion();  // "1.14"
+    static const char* appVersion();  // the build setting GAME_APP_VERSION ("1.14")
     static const char* platform();    // "android"
     // From 0 up to, not including, 1; the registry's generator.
     static double random();

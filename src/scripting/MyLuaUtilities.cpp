@@ -42,7 +42,7 @@ tern::ProgressTimer* getProgressTimerWithSprite(tern::Node* node, const char* fu
 }  // namespace
 
 const char* MyLua::appVersion() {
-    return "1.14";
+    return GAME_APP_VERSION;
 }
 
 const char* MyLua::platform() {

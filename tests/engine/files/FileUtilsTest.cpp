@@ -162,6 +162,31 @@ TEST_F(FileUtilsTest, NamesClimbingOutOfTheWritableDirectoryAreNotRedirected) {
     EXPECT_EQ(files->fullPathForFilename("Res/..bg.png"), writable.path("Res/..bg.png"));
 }
 
+TEST(FileUtilsNames, OnlyNamesThatStayBelowTheirDirectoryAreConfined) {
+    struct Case {
+        std::string name;
+        bool confined;
+    };
+    const Case cases[] = {{"Res/ui/a.png", true},
+                          {"scripts/main.lcp", true},
+                          {"a..b/c", true},
+                          {"..hidden", true},
+                          {"", false},
+                          {"/etc/passwd", false},
+                          {"..", false},
+                          {"../a", false},
+                          {"Res/../../a", false},
+                          {"Res/..", false},
+                          {"Res\\a.png", false},
+                          {"..\\a", false},
+                          {"C:a.png", false},
+                          {"c:/a.png", false},
+                          {std::string("a\0b", 3), false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(tern::FileUtils::isConfinedName(c.name), c.confined) << c.name;
+    }
+}
+
 TEST_F(FileUtilsTest, ReadsWholeFilesByteForByte) {
     std::string bytes("line\r\nzero\0byte\xff\n", 17);
     packaged.write("data/blob.bin", bytes);

@@ -105,6 +105,10 @@ public final class DesktopLauncher {
     private static int run(LaunchOptions options, InputScript script) {
         EngineRenderer.nativeSetResourceRoot(
                 new File(options.resourceDirectory).getAbsolutePath() + File.separator);
+        if (options.rootServer != null) {
+            // Read by the update check when it starts.
+            System.setProperty("zarv.rootServer", options.rootServer);
+        }
         EngineRenderer.nativeInit(options.width, options.height);
         System.out.println("launcher: started on a " + options.width + " x " + options.height
                 + " surface");

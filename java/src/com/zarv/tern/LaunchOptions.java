@@ -4,7 +4,8 @@ package com.zarv.tern;
 final class LaunchOptions {
     static final String USAGE =
             "usage: launcher --resources DIR --writable DIR [--size WIDTHxHEIGHT]"
-            + " [--time-limit SECONDS] [--script FILE] [--run-lua FILE] [--library PATH]\n"
+            + " [--time-limit SECONDS] [--script FILE] [--run-lua FILE] [--library PATH]"
+            + " [--root-server URL]\n"
             + "  --resources DIR      the packaged resources (the unpacked assets)\n"
             + "  --writable DIR       the writable directory (created if missing)\n"
             + "  --size WxH           the surface size in pixels (default 640x1136)\n"
@@ -13,7 +14,9 @@ final class LaunchOptions {
             + "  --run-lua FILE       run the Lua file FILE in the game's script state once launch\n"
             + "                       has finished (developers' checks of the native services)\n"
             + "  --library PATH       the native library (default: libgame.so from"
-            + " java.library.path)";
+            + " java.library.path)\n"
+            + "  --root-server URL    ask this root server instead of the built-in three"
+            + " (http://HOST[:PORT]/PATH, before /server_zarv_a.php)";
 
     int width = 640;
     int height = 1136;
@@ -24,6 +27,8 @@ final class LaunchOptions {
     String scriptFile;
     String luaFile;
     String library;
+    /** Replaces the update check's root servers; null keeps the built-in ones. */
+    String rootServer;
     boolean help;
 
     /** Parses the arguments; a bad one throws with a message that names it. */
@@ -62,6 +67,9 @@ final class LaunchOptions {
                     break;
                 case "--library":
                     options.library = value;
+                    break;
+                case "--root-server":
+                    options.rootServer = value;
                     break;
                 default:
                     throw new IllegalArgumentException("unknown option '" + option + "'");

@@ -1,0 +1,193 @@
+// The update check's own costs: the MD5 of a large file beside the openssl tool, a pass over
+// 100,000 unchanged entries beside a bare hash-map loop (and the longest frame it causes), and
+// loading a 100,000-entry list beside parsing it with the XML library alone.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <pugixml.hpp>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Dictionary.h"
+#include "engine/base/String.h"
+#include "engine/core/Director.h"
+#include "engine/data/PropertyList.h"
+#include "engine/files/FileUtils.h"
+#include "engine/graphics/GLView.h"
+#include "update/FileCheck.h"
+#include "update/FileCheckDelegate.h"
+#include "update/Md5.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kEntries = 100000;
+
+const fs::path& workDirectory() {
+    static const fs::path directory = [] {
+        fs::path path = fs::temp_directory_path() / ("update_bench." + std::to_string(::getpid()));
+        fs::create_directories(path / "Res");
+        return path;
+    }();
+    return directory;
+}
+
+const std::string& bigFile() {
+    static const std::string path = [] {
+        std::string file = (workDirectory() / "big.bin").string();
+        std::ofstream out(file, std::ios::binary);
+        std::string block(1 << 20, '\0');
+        for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 131 + 7);
+        for (int i = 0; i < 256; ++i) out.write(block.data(), block.size());
+        return file;
+    }();
+    return path;
+}
+
+void BM_GetFileMd5_256MB(benchmark::State& state) {
+    const std::string& file = bigFile();
+    for (auto _ : state) benchmark::DoNotOptimize(FileCheck::getFileMd5(file));
+    state.SetBytesProcessed(state.iterations() * (int64_t{256} << 20));
+}
+BENCHMARK(BM_GetFileMd5_256MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpensslToolMd5_256MB(benchmark::State& state) {
+    const std::string command = "openssl md5 " + bigFile() + " > /dev/null";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) state.SkipWithError("openssl md5 failed");
+    }
+    state.SetBytesProcessed(state.iterations() * (int64_t{256} << 20));
+}
+BENCHMARK(BM_OpensslToolMd5_256MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+std::vector<std::string> entryNames() {
+    std::vector<std::string> names;
+    for (int i = 0; i < kEntries; ++i) names.push_back("Res/ui/card_" + std::to_string(i) + ".png");
+    return names;
+}
+
+const std::string& listXml() {
+    static const std::string xml = [] {
+        tern::AutoreleasePool pool;
+        tern::Dictionary* list = tern::Dictionary::create();
+        for (const std::string& name : entryNames()) {
+            list->setObject(tern::String::create(update::md5Text(name)), name);
+        }
+        return *tern::PropertyList::toXml(list);
+    }();
+    return xml;
+}
+
+void BM_BareHashMapLoop(benchmark::State& state) {
+    std::unordered_map<std::string, std::string> server, local, packaged;
+    std::vector<std::string> names = entryNames();
+    for (const std::string& name : names) server[name] = packaged[name] = update::md5Text(name);
+    for (auto _ : state) {
+        int changed = 0;
+        for (const std::string& name : names) {
+            auto s = server.find(name);
+            auto l = local.find(name);
+            auto t = packaged.find(name);
+            changed += (l == local.end() || l->second != s->second) && t->second != s->second;
+        }
+        benchmark::DoNotOptimize(changed);
+    }
+    state.SetItemsProcessed(state.iterations() * kEntries);
+}
+BENCHMARK(BM_BareHashMapLoop)->Unit(benchmark::kMillisecond);
+
+class Finish : public tern::Object, public FileCheckDelegate {
+  public:
+    void checkFinish() override { finished = true; }
+    void checkOneFinish() override {}
+    void cancelBecauseOf() override {}
+    void failWithError() override {}
+    bool finished = false;
+};
+
+// The whole pass over the unchanged entries, frame after frame. The first step also reads the list
+// (BM_LoadList times that alone); the counters give it and the longest of the skipping frames, in
+// milliseconds.
+void BM_CheckUnchangedEntries(benchmark::State& state) {
+    tern::GLView* view = tern::GLView::shared();
+    view->setFrameSize(320, 480);
+    tern::Director::shared()->setGLView(view);
+    fs::current_path(workDirectory());
+    std::ofstream(workDirectory() / "Res/filelist-static.plist") << listXml();
+    std::ofstream(workDirectory() / "filelist.plist") << listXml();
+    tern::FileUtils::shared()->setResourceRoot(workDirectory().string());
+    FileCheck* check = FileCheck::instance();
+    double longest = 0;
+    double first = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tern::AutoreleasePool pool;
+        check->init();
+        auto* finish = new Finish();
+        check->addDelegate(finish);
+        // The writable directory is the current one here (no activity), so the list read is the
+        // one written above; the version request goes nowhere and is released below.
+        check->rootServerLoadOk("http://127.0.0.1:9/");
+        state.ResumeTiming();
+        auto frameStart = std::chrono::steady_clock::now();
+        check->serverFilelistDownOK(false);
+        first = std::max(first, std::chrono::duration<double, std::milli>(
+                                    std::chrono::steady_clock::now() - frameStart)
+                                    .count());
+        frameStart = std::chrono::steady_clock::now();
+        tern::Director::shared()->mainLoop(1.0f / 60);
+        while (true) {
+            auto now = std::chrono::steady_clock::now();
+            longest = std::max(longest,
+                               std::chrono::duration<double, std::milli>(now - frameStart).count());
+            if (finish->finished) break;
+            frameStart = std::chrono::steady_clock::now();
+            tern::Director::shared()->mainLoop(1.0f / 60);
+        }
+        state.PauseTiming();
+        check->init();
+        finish->release();
+        state.ResumeTiming();
+    }
+    state.counters["first_step_ms"] = first;
+    state.counters["longest_frame_ms"] = longest;
+    state.SetItemsProcessed(state.iterations() * kEntries);
+}
+BENCHMARK(BM_CheckUnchangedEntries)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LoadList(benchmark::State& state) {
+    const std::string& xml = listXml();
+    for (auto _ : state) {
+        tern::AutoreleasePool pool;
+        benchmark::DoNotOptimize(tern::PropertyList::parseDictionary(xml, "list"));
+    }
+    state.SetItemsProcessed(state.iterations() * kEntries);
+}
+BENCHMARK(BM_LoadList)->Unit(benchmark::kMillisecond);
+
+void BM_ParseListWithXmlLibraryAlone(benchmark::State& state) {
+    const std::string& xml = listXml();
+    for (auto _ : state) {
+        pugi::xml_document document;
+        benchmark::DoNotOptimize(document.load_buffer(xml.data(), xml.size()));
+    }
+    state.SetItemsProcessed(state.iterations() * kEntries);
+}
+BENCHMARK(BM_ParseListWithXmlLibraryAlone)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    fs::remove_all(workDirectory());
+    return 0;
+}

@@ -1,0 +1,135 @@
+// An update of 1,000 changed 10 KB files over loopback beside the curl tool fetching the same files
+// one after another on one kept connection. The pass runs with the main thread running its queue
+// all the while (no frame pacing), so it times the transfers and the checker's work; in the game
+// each completion also waits for the next frame, which the counter `delivery_at_60Hz_s` adds up.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Dictionary.h"
+#include "engine/base/String.h"
+#include "engine/core/Director.h"
+#include "engine/data/PropertyList.h"
+#include "engine/files/FileUtils.h"
+#include "engine/graphics/GLView.h"
+#include "support/FixtureServer.h"
+#include "support/MainThreadPump.h"
+#include "update/FileCheck.h"
+#include "update/FileCheckDelegate.h"
+#include "update/Md5.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kFiles = 1000;
+constexpr size_t kFileSize = 10 * 1024;
+
+class Finish : public tern::Object, public FileCheckDelegate {
+  public:
+    void checkFinish() override { finished = true; }
+    void checkOneFinish() override {}
+    void cancelBecauseOf() override {}
+    void failWithError() override { ++failed; }
+    bool finished = false;
+    int failed = 0;
+};
+
+struct Site {
+    fs::path root = fs::temp_directory_path() / ("update_transfer." + std::to_string(::getpid()));
+    std::vector<std::string> names;
+    Site() {
+        tern::AutoreleasePool pool;
+        fs::create_directories(root / "served/base/files");
+        fs::create_directories(root / "writable/Res");
+        tern::Dictionary* list = tern::Dictionary::create();
+        for (int i = 0; i < kFiles; ++i) {
+            std::string name = "files/f" + std::to_string(i) + ".bin";
+            std::string contents(kFileSize, static_cast<char>('a' + i % 26));
+            contents.replace(0, name.size(), name);
+            std::ofstream(root / "served/base" / name, std::ios::binary) << contents;
+            list->setObject(tern::String::create(update::md5Text(contents)), name);
+            names.push_back(name);
+        }
+        std::string xml = *tern::PropertyList::toXml(list);
+        std::ofstream(root / "served/base/filelist.plist") << xml;
+        std::ofstream(root / "served/base/filelistmd5.txt") << update::md5Text(xml);
+        std::ofstream(root / "writable/Res/filelist-static.plist")
+            << *tern::PropertyList::toXml(tern::Dictionary::create());
+    }
+    ~Site() { fs::remove_all(root); }
+};
+
+Site& site() {
+    static Site instance;
+    return instance;
+}
+
+void BM_UpdateOf1000Files(benchmark::State& state) {
+    Site& s = site();
+    testing_support::FixtureServer server((s.root / "served").string());
+    server.serve("/root/server_zarv_a.php", server.url("/base/"));
+    tern::GLView* view = tern::GLView::shared();
+    view->setFrameSize(320, 480);
+    tern::Director::shared()->setGLView(view);
+    // Without an activity the writable directory is the current one, and its relative names are
+    // resources: the packaged tree is the same directory here.
+    tern::FileUtils::shared()->setResourceRoot((s.root / "writable").string());
+    fs::current_path(s.root / "writable");
+    FileCheck* check = FileCheck::instance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const auto& entry : fs::directory_iterator(s.root / "writable")) {
+            if (entry.path().filename() != "Res") fs::remove_all(entry.path());
+        }
+        tern::FileUtils::shared()->purgeCachedPaths();
+        check->init();
+        check->setRootServerUrls({server.url("/root/server_zarv_a.php")});
+        auto* finish = new Finish();
+        check->addDelegate(finish);
+        state.ResumeTiming();
+        check->check();
+        testing_support::pumpMainThreadUntil([&] { return finish->finished; },
+                                             std::chrono::seconds(60));
+        state.PauseTiming();
+        if (!finish->finished || finish->failed != 0) state.SkipWithError("the pass failed");
+        check->init();
+        finish->release();
+        state.ResumeTiming();
+    }
+    state.counters["delivery_at_60Hz_s"] = (kFiles + 3) / 60.0;
+}
+BENCHMARK(BM_UpdateOf1000Files)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_CurlTool1000FilesOneConnection(benchmark::State& state) {
+    Site& s = site();
+    testing_support::FixtureServer server((s.root / "served").string());
+    std::string command = "curl -s -w '%{time_total}\\n'";
+    for (const std::string& name : s.names) {
+        command += " -o /dev/null '" + server.url("/base/" + name) + "'";
+    }
+    for (auto _ : state) {
+        FILE* pipe = popen(command.c_str(), "r");
+        double seconds = 0, total = 0;
+        int count = 0;
+        while (pipe && std::fscanf(pipe, "%lf", &seconds) == 1) {
+            total += seconds;
+            ++count;
+        }
+        if (!pipe || pclose(pipe) != 0 || count != kFiles) state.SkipWithError("curl failed");
+        state.SetIterationTime(total);
+    }
+}
+BENCHMARK(BM_CurlTool1000FilesOneConnection)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,386 @@
+#include "update/FileCheck.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/base/Log.h"
+#include "engine/base/String.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
+#include "engine/data/PropertyList.h"
+#include "engine/files/FileUtils.h"
+#include "engine/graphics/GLView.h"
+#include "platform/ActivityMethods.h"
+#include "scripting/MyLua.h"
+#include "update/FileCheckDelegate.h"
+#include "update/Md5.h"
+#include "update/RootServerOverride.h"
+#include "update/UpdateTexts.h"
+
+namespace {
+
+constexpr char kLocalList[] = "localfilelist.plist";
+constexpr char kLocalListMd5[] = "filelistmd5.txt";
+constexpr char kStaticList[] = "Res/filelist-static.plist";
+constexpr char kRootServerScript[] = "/server_zarv_a.php?version=";
+constexpr char kUpdateKey[] = "update";
+constexpr char kCheckKey[] = "check";
+constexpr char kOnDemandPrefix[] = "dym";
+constexpr auto kSkipBudget = std::chrono::duration<double, std::micro>(9999.6);
+constexpr float kFirstRetryPause = 2;
+constexpr float kLastRetryPause = 60;
+
+const std::string* textFor(tern::Dictionary* list, const std::string& name) {
+    if (!list) return nullptr;
+    tern::String* value = list->stringForKey(name);
+    return value ? &value->text() : nullptr;
+}
+
+bool isOnDemand(const std::string& name) {
+    return name.compare(0, 3, kOnDemandPrefix) == 0;
+}
+
+bool isRegularFile(const std::string& path) {
+    return tern::FileUtils::shared()->fileExists(path);
+}
+
+// Names taken from a list, with their MD5 texts. Null when the list cannot be read.
+tern::Dictionary* readList(const std::string& path) {
+    return tern::PropertyList::readDictionary(path);
+}
+
+}  // namespace
+
+FileCheck* FileCheck::_handle = nullptr;
+
+FileCheck* FileCheck::instance() {
+    if (!_handle) {
+        _handle = new FileCheck();
+        _handle->init();
+    }
+    return _handle;
+}
+
+void FileCheck::init() {
+    tern::FileUtils::shared()->setFileCheck(this);
+    if (scheduler_) scheduler_->unscheduleAllForTarget(this);
+    delegates_.clear();
+    serverFileList_.reset();
+    localFileList_.reset();
+    staticFileList_.reset();
+    currentDownload_.reset();
+    waitingRequesters_.clear();
+    checkList_.clear();
+    scheduler_ = tern::Director::shared()->scheduler();
+    index_ = count_ = 0;
+    fetchingList_ = false;
+    failedFiles_.clear();
+    retryPause_ = kFirstRetryPause;
+
+    std::string replacement = update::rootServerOverride();
+    if (!replacement.empty()) {
+        tern::log(texts::update::kRootServerReplaced, replacement.c_str());
+        rootServerUrls_ = {replacement};
+    } else {
+        rootServerUrls_ = {GAME_ROOT_SERVER_1, GAME_ROOT_SERVER_2, GAME_ROOT_SERVER_3};
+    }
+    for (std::string& url : rootServerUrls_)
+        url += std::string(kRootServerScript) + GAME_APP_VERSION;
+
+    rootLocal_ = getPhonePath();
+    tern::log(texts::update::kRootLocal, rootLocal_.c_str());
+}
+
+void FileCheck::startRequest(const std::string& url, const std::string& saveDir,
+                             std::vector<std::string> fallbacks, URLFETCH kind) {
+    // Held until this call returns, in case the request ending now is the one being replaced.
+    tern::Retained<URLDownload> previous = std::move(currentDownload_);
+    URLDownload* download =
+        URLDownload::initWithRequest(url, saveDir, std::move(fallbacks), this, kind);
+    currentDownload_ = download;
+    download->release();
+}
+
+void FileCheck::check() {
+    if (rootServerUrls_.empty()) return;
+    std::vector<std::string> fallbacks(rootServerUrls_.begin() + 1, rootServerUrls_.end());
+    startRequest(rootServerUrls_.front(), "", std::move(fallbacks), FETCH_ROOT_SERVER);
+}
+
+void FileCheck::rootServerLoadOk(const std::string& body) {
+    serverRootUrl_ = body;
+    tern::Dictionary* local = nullptr;
+    if (isRegularFile(rootLocal_ + kLocalList)) local = readList(rootLocal_ + kLocalList);
+    localFileList_ = local ? local : tern::Dictionary::create();
+    staticFileList_ = readList(kStaticList);
+    startRequest(serverRootUrl_ + "filelistmd5" + getSuffix() + ".txt", "", {}, FETCH_VERSION_MD5);
+}
+
+void FileCheck::versionMd5LoadOk(const std::string& md5) {
+    retryPause_ = kFirstRetryPause;
+    std::string local;
+    if (auto text = tern::FileUtils::shared()->readFile(rootLocal_ + kLocalListMd5)) local = *text;
+    if (md5 != local) {
+        fetchingList_ = true;
+        announcedListMd5_ = md5;
+        startRequest(serverRootUrl_ + "filelist" + getSuffix() + ".plist", rootLocal_, {},
+                     FETCH_FILE);
+        return;
+    }
+    serverFilelistDownOK(false);
+}
+
+void FileCheck::serverFilelistDownOK(bool) {
+    serverFileList_ = readList(rootLocal_ + "filelist" + getSuffix() + ".plist");
+    checkList_.clear();
+    if (serverFileList_) {
+        for (const tern::Dictionary::Entry& entry : serverFileList_->entries()) {
+            if (!isOnDemand(entry.key)) checkList_.push_back(entry.key);
+        }
+    }
+    count_ = static_cast<int>(checkList_.size());
+    index_ = 0;
+    update(0);
+}
+
+void FileCheck::serverUnreachable() {
+    int pause = static_cast<int>(retryPause_);
+    tern::log(texts::update::kCheckAgain, pause);
+    tellListeners([](FileCheckDelegate* listener) { listener->failWithError(); });
+    scheduler_->scheduleOnce(
+        this, kCheckKey, [this](float) { check(); }, retryPause_);
+    retryPause_ = std::min(retryPause_ * 2, kLastRetryPause);
+}
+
+bool FileCheck::needsDownload(const std::string& name) const {
+    const std::string* s = textFor(serverFileList_.get(), name);
+    const std::string* l = textFor(localFileList_.get(), name);
+    const std::string* t = textFor(staticFileList_.get(), name);
+    // Without a server entry there is nothing to verify a body against: such a name is never
+    // fetched.
+    if (!s) return false;
+    return (!l || *s != *l) && (!t || *s != *t);
+}
+
+FileCheck::Step FileCheck::stepFor(const std::string& name) const {
+    if (!tern::FileUtils::isConfinedName(name)) return Step::Refuse;
+    return needsDownload(name) ? Step::Download : Step::Skip;
+}
+
+void FileCheck::update(float) {
+    while (index_ < count_ && stepFor(checkList_[index_]) == Step::Refuse) {
+        refuse(checkList_[index_]);
+    }
+    if (index_ >= count_) {
+        finishPass();
+        return;
+    }
+    if (stepFor(checkList_[index_]) == Step::Download) {
+        startFile(checkList_[index_]);
+        return;
+    }
+    auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < kSkipBudget) {
+        ++index_;
+        if (index_ == count_) {
+            finishPass();
+            return;
+        }
+        if (stepFor(checkList_[index_]) != Step::Skip) break;
+        tellListeners([](FileCheckDelegate* listener) { listener->checkOneFinish(); });
+    }
+    rescheduleUpdate();
+}
+
+void FileCheck::rescheduleUpdate() {
+    scheduler_->unschedule(this, kUpdateKey);
+    scheduler_->schedule(
+        this, kUpdateKey, [this](float dt) { update(dt); }, 0, 1, 0, false);
+}
+
+void FileCheck::finishPass() {
+    tellListeners([](FileCheckDelegate* listener) { listener->checkFinish(); });
+    checkList_.clear();
+    index_ = count_ = 0;
+}
+
+void FileCheck::startFile(const std::string& name) {
+    std::string local = rootLocal_ + name;
+    size_t slash = local.find_last_of("/\\");
+    std::string dir = slash == std::string::npos ? local.substr(0, 1) : local.substr(0, slash + 1);
+    scheduler_->unschedule(this, kUpdateKey);
+    startRequest(serverRootUrl_ + name, dir, {}, FETCH_FILE);
+}
+
+void FileCheck::refuse(const std::string& name) {
+    tern::log(texts::update::kRefusedName, name.c_str());
+    fileFailed(name);
+    ++index_;
+}
+
+void FileCheck::fileFailed(const std::string& name) {
+    if (!isOnDemand(name)) failedFiles_.insert(name);
+    tellListeners([](FileCheckDelegate* listener) { listener->failWithError(); });
+}
+
+bool FileCheck::acceptsFileList(std::string_view body) const {
+    std::string md5 = update::md5Text(body);
+    if (!update::sameMd5(md5, announcedListMd5_)) {
+        tern::log(texts::update::kListRefused,
+                  ("its MD5 is " + md5 + ", announced " + announcedListMd5_).c_str());
+        return false;
+    }
+    tern::Dictionary* list = tern::PropertyList::parseDictionary(body, "filelist");
+    if (!list) {
+        tern::log(texts::update::kListRefused, "not a dictionary");
+        return false;
+    }
+    for (const tern::Dictionary::Entry& entry : list->entries()) {
+        auto* value = dynamic_cast<tern::String*>(entry.value);
+        if (!value || !update::isMd5Text(value->text())) {
+            tern::log(texts::update::kListRefused, entry.key.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FileCheck::acceptsBody(const std::string&, std::string_view body) {
+    if (fetchingList_) return acceptsFileList(body);
+    const std::string& name = checkList_[index_];
+    const std::string* expected = textFor(serverFileList_.get(), name);
+    std::string md5 = update::md5Text(body);
+    if (expected && update::sameMd5(md5, *expected)) return true;
+    tern::log(texts::update::kBodyMismatch, name.c_str(), md5.c_str(),
+              expected ? expected->c_str() : "");
+    return false;
+}
+
+void FileCheck::downloadDidFinish(const std::string& localPath) {
+    std::string md5 = getFileMd5(localPath);
+    if (fetchingList_) {
+        fetchingList_ = false;
+        serverFilelistDownOK(true);
+        if (!tern::FileUtils::writeFileAtomically(rootLocal_ + kLocalListMd5, md5)) {
+            tern::log(texts::update::kRecordFailed, kLocalListMd5);
+        }
+        return;
+    }
+    std::string name = checkList_[index_];
+    if (!localFileList_) localFileList_ = tern::Dictionary::create();
+    localFileList_->setObject(tern::String::create(md5), name);
+    if (!tern::PropertyList::write(localFileList_.get(), rootLocal_ + kLocalList)) {
+        tern::log(texts::update::kRecordFailed, kLocalList);
+    }
+    ++index_;
+    tellListeners([](FileCheckDelegate* listener) { listener->checkOneFinish(); });
+    auto waiting = waitingRequesters_.find(name);
+    if (waiting != waitingRequesters_.end()) {
+        std::vector<tern::Retained<tern::Object>> requesters = std::move(waiting->second);
+        waitingRequesters_.erase(waiting);
+        for (const auto& requester : requesters) {
+            if (requester) MyLua::fileDownloadOK(requester.get(), (rootLocal_ + name).c_str());
+        }
+    }
+    update(0);
+}
+
+void FileCheck::downloadError() {
+    if (fetchingList_) {
+        // The list failed for good: the pass ends, and this run uses the packaged files.
+        fetchingList_ = false;
+        tellListeners([](FileCheckDelegate* listener) { listener->failWithError(); });
+        finishPass();
+        return;
+    }
+    fileFailed(checkList_[index_]);
+    ++index_;
+    update(0);
+}
+
+void FileCheck::addDelegate(tern::Object* listener) {
+    if (listener) delegates_.emplace_back(listener);
+}
+
+void FileCheck::removeDelegate(tern::Object* listener) {
+    auto found = std::find_if(delegates_.begin(), delegates_.end(),
+                              [&](const auto& held) { return held.get() == listener; });
+    if (found != delegates_.end()) delegates_.erase(found);
+}
+
+template <typename Call>
+void FileCheck::tellListeners(Call call) {
+    // A listener may remove itself, or others, while it is told.
+    std::vector<tern::Retained<tern::Object>> listeners = delegates_;
+    for (const auto& object : listeners) {
+        if (auto* listener = dynamic_cast<FileCheckDelegate*>(object.get())) call(listener);
+    }
+}
+
+void FileCheck::downloadWithCB(tern::Object* requester, const char* name) {
+    if (!name) return;
+    std::string key = name;
+    std::string suffix = getSuffix();
+    size_t dot = key.rfind('.');
+    if (!suffix.empty() && dot != std::string::npos) {
+        std::string extension = key.substr(dot);
+        size_t slash = key.find_last_of("/\\");
+        size_t base = slash == std::string::npos ? 0 : slash + 1;
+        bool image = extension.find("png") != std::string::npos ||
+                     extension.find("jpg") != std::string::npos ||
+                     extension.find("bmp") != std::string::npos;
+        if (image && base <= dot &&
+            key.substr(base, dot - base).find(suffix) == std::string::npos) {
+            key.insert(dot, suffix);
+        }
+    }
+    tern::FileUtils* files = tern::FileUtils::shared();
+    if (!files->fileExists(key)) {
+        auto waiting = waitingRequesters_.find(key);
+        if (waiting != waitingRequesters_.end()) {
+            if (requester) waiting->second.emplace_back(requester);
+            return;
+        }
+        auto& requesters = waitingRequesters_[key];
+        if (requester) requesters.emplace_back(requester);
+        bool start = checkList_.empty();
+        if (start) index_ = 0;
+        checkList_.push_back(key);
+        count_ = static_cast<int>(checkList_.size());
+        if (start) update(0);
+        return;
+    }
+    if (requester) MyLua::fileDownloadOK(requester, files->fullPathForFilename(name).c_str());
+}
+
+std::string FileCheck::getFileMd5(const std::string& path) {
+    std::string md5 = update::fileMd5Text(path);
+    if (md5.empty()) tern::log(texts::update::kFileMissing, path.c_str());
+    return md5;
+}
+
+std::string FileCheck::getSuffix() {
+    return static_cast<int>(tern::GLView::shared()->frameSize().height) > 480 ? "-hd" : "";
+}
+
+bool FileCheck::remoteIsNew(const std::string& name) {
+    const std::string* s = textFor(serverFileList_.get(), name);
+    if (!s) return false;
+    const std::string* t = textFor(staticFileList_.get(), name);
+    bool differs = !t || *s != *t;
+    if (isOnDemand(name) || !differs) return differs;
+    std::string stored = rootLocal_ + name;
+    const std::string* l = textFor(localFileList_.get(), name);
+    if (failedFiles_.count(name)) {
+        // Not replaced in this pass: the packaged copy, or else the last one verified and stored.
+        return !t && l && ::access(stored.c_str(), F_OK) == 0;
+    }
+    if ((!l || *l != *s) && tern::FileUtils::isConfinedName(name)) ::unlink(stored.c_str());
+    return true;
+}
+
+std::string FileCheck::getPhonePath() {
+    return javaactivity::callForString(activitymethod::kGetPhonePath);
+}

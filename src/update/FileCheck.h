@@ -1,0 +1,100 @@
+// The update checker: compares the resources with the update server's file list, downloads what
+// changed into the writable directory, records what it stored, and tells the engine's file lookup
+// which names to take from there. One instance per process, never destroyed.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/base/Dictionary.h"
+#include "engine/base/Retained.h"
+#include "engine/files/AbsFileCheck.h"
+#include "update/URLDownload.h"
+
+namespace tern {
+class Scheduler;
+}
+
+class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
+  public:
+    static FileCheck* instance();
+
+    // Forgets everything, listeners included, and registers with the engine's file lookup.
+    void init();
+    // Starts a pass: root server, version, file list, then the files one at a time.
+    void check();
+    // One step of the check list; also the scheduler's callback.
+    void update(float dt);
+
+    void addDelegate(tern::Object* listener);
+    void removeDelegate(tern::Object* listener);
+    // An on-demand file for a script requester (null for none), told by "callDownloadFinished".
+    void downloadWithCB(tern::Object* requester, const char* name);
+
+    const char* serverRoot() const { return serverRootUrl_.c_str(); }
+    int getCount() const { return count_; }
+    int getIndex() const { return index_; }
+    std::string getRootLocalPath() const { return rootLocal_; }
+    // 32 upper-case hexadecimal digits, or "" (and a log line) when the file cannot be read.
+    static std::string getFileMd5(const std::string& path);
+
+    // The root-server URLs in fallback order (the build's, or the launcher's replacement).
+    const std::vector<std::string>& rootServerUrls() const { return rootServerUrls_; }
+    void setRootServerUrls(std::vector<std::string> urls) { rootServerUrls_ = std::move(urls); }
+
+    void rootServerLoadOk(const std::string& body) override;
+    void versionMd5LoadOk(const std::string& md5) override;
+    void serverFilelistDownOK(bool isNew);
+    void serverUnreachable() override;
+    void downloadDidFinish(const std::string& localPath) override;
+    void downloadError() override;
+    bool acceptsBody(const std::string& localPath, std::string_view body) override;
+
+    std::string getSuffix() override;
+    bool remoteIsNew(const std::string& name) override;
+    std::string getPhonePath() override;
+
+  private:
+    FileCheck() = default;
+
+    enum class Step { Skip, Download, Refuse };
+    Step stepFor(const std::string& name) const;
+    bool needsDownload(const std::string& name) const;
+    void startFile(const std::string& name);
+    void refuse(const std::string& name);
+    void finishPass();
+    void rescheduleUpdate();
+    void startRequest(const std::string& url, const std::string& saveDir,
+                      std::vector<std::string> fallbacks, URLFETCH kind);
+    bool acceptsFileList(std::string_view body) const;
+    // A check list entry failed: listeners hear of it, and the lookup keeps to a copy it trusts.
+    void fileFailed(const std::string& name);
+    template <typename Call>
+    void tellListeners(Call call);
+
+    tern::Retained<tern::Dictionary> serverFileList_;
+    tern::Retained<tern::Dictionary> staticFileList_;
+    tern::Retained<tern::Dictionary> localFileList_;
+    std::map<std::string, std::vector<tern::Retained<tern::Object>>> waitingRequesters_;
+    int index_ = 0;
+    int count_ = 0;
+    std::vector<std::string> checkList_;
+    std::string rootLocal_;
+    std::string serverRootUrl_;
+    std::vector<tern::Retained<tern::Object>> delegates_;
+    std::vector<std::string> rootServerUrls_;
+    tern::Scheduler* scheduler_ = nullptr;
+    tern::Retained<URLDownload> currentDownload_;
+
+    // The list request in flight and the MD5 its version reply announced.
+    bool fetchingList_ = false;
+    std::string announcedListMd5_;
+    // Regular files that failed in this pass; the lookup serves them from a trusted copy.
+    std::set<std::string> failedFiles_;
+    float retryPause_ = 0;
+
+    static FileCheck* _handle;
+};

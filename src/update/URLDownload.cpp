@@ -1,0 +1,130 @@
+#include "update/URLDownload.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
+#include "scripting/MyLua.h"
+#include "update/UpdateTexts.h"
+
+namespace {
+
+// Repeats of a failed file-list request, for the whole process; never reset.
+int fileListRetryCount = 0;
+constexpr int kFileListRetries = 2;
+constexpr size_t kVersionLength = 32;
+// The largest body of one request: far above any resource of the game (docs/update-server.md).
+constexpr size_t kMaxBodyBytes = size_t{512} << 20;
+
+bool isHttpUrl(const std::string& text) {
+    return text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0;
+}
+
+}  // namespace
+
+URLDownload* URLDownload::initWithRequest(const std::string& url, const std::string& saveDir,
+                                          std::vector<std::string> fallbackUrls,
+                                          URLDownloadDelegate* owner, URLFETCH kind) {
+    auto* download = new URLDownload();
+    download->url_ = url;
+    download->fallbackUrls_ = std::move(fallbackUrls);
+    download->saveDir_ = saveDir;
+    if (!saveDir.empty()) download->localPath_ = saveDir + url.substr(url.rfind('/') + 1);
+    download->owner_ = owner;
+    download->kind_ = kind;
+    tern::log(texts::update::kRequestUrl, url.c_str());
+    download->start(url);
+    return download;
+}
+
+URLDownload::~URLDownload() {
+    // A released downloader must not hear of its request again.
+    if (request_) request_->cancel();
+}
+
+int URLDownload::fileListRetries() {
+    return fileListRetryCount;
+}
+
+void URLDownload::start(const std::string& url) {
+    if (request_) request_->cancel();
+    request_ = tern::HttpRequest::create(url, this);
+    // A resource may be far larger than the engine's default body limit; the body is held in
+    // memory until it is verified and written, so the limit still stands, only higher.
+    request_->setBodyLimitBytes(kMaxBodyBytes);
+    request_->start();
+}
+
+bool URLDownload::writeToFile(tern::HttpRequest* request) {
+    if (!tern::FileUtils::directoryExists(saveDir_)) MyLua::CreateDir(saveDir_.c_str());
+    localPath_ = saveDir_ + url_.substr(url_.rfind('/') + 1);
+    // The old copy stays in place until the new body has been written whole beside it.
+    if (!request->saveBodyTo(localPath_)) {
+        tern::log(texts::update::kNotStored, url_.c_str(), localPath_.c_str());
+        return false;
+    }
+    return true;
+}
+
+void URLDownload::requestFinished(tern::HttpRequest* request) {
+    // The owner may release this downloader from inside the calls below.
+    tern::Retained<URLDownload> self(this);
+    long status = request->statusCode();
+    if (status < 200 || status > 299) {
+        tern::log(texts::update::kBadStatus, url_.c_str(), status);
+        requestFailed(request);
+        return;
+    }
+    switch (kind_) {
+        case FETCH_ROOT_SERVER:
+            if (!isHttpUrl(request->body())) {
+                tern::log(texts::update::kNotAnUrl, url_.c_str());
+                requestFailed(request);
+                return;
+            }
+            owner_->rootServerLoadOk(request->body());
+            break;
+        case FETCH_VERSION_MD5: {
+            const std::string& body = request->body();
+            size_t length = std::min(body.size(), kVersionLength);
+            length = std::min(length, std::strlen(body.c_str()));
+            owner_->versionMd5LoadOk(body.substr(0, length));
+            break;
+        }
+        case FETCH_FILE:
+            // A refused body or one that cannot be stored is not asked for again in this pass.
+            if (!owner_->acceptsBody(localPath_, request->body()) || !writeToFile(request)) {
+                owner_->downloadError();
+                return;
+            }
+            owner_->downloadDidFinish(localPath_);
+            break;
+    }
+}
+
+void URLDownload::requestFailed(tern::HttpRequest*) {
+    tern::Retained<URLDownload> self(this);
+    tern::log(texts::update::kRequestFailed, url_.c_str());
+    fail();
+}
+
+void URLDownload::fail() {
+    if (kind_ == FETCH_FILE) {
+        if (localPath_.find("filelist") != std::string::npos &&
+            fileListRetryCount < kFileListRetries) {
+            ++fileListRetryCount;
+            start(url_);
+            return;
+        }
+        owner_->downloadError();
+        return;
+    }
+    if (!fallbackUrls_.empty()) {
+        std::string next = fallbackUrls_.front();
+        fallbackUrls_.erase(fallbackUrls_.begin());
+        start(next);
+        return;
+    }
+    owner_->serverUnreachable();
+}

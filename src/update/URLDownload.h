@@ -1,0 +1,64 @@
+// One request of the update checker: a GET whose reply goes to the checker (root server, version)
+// or is stored as a file (files, the file list), with the root servers' fallbacks and the file
+// list's repeats.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/base/Object.h"
+#include "engine/base/Retained.h"
+#include "engine/network/HttpRequest.h"
+
+enum URLFETCH { FETCH_ROOT_SERVER = 0, FETCH_VERSION_MD5 = 1, FETCH_FILE = 2 };
+
+class URLDownloadDelegate {
+  public:
+    virtual ~URLDownloadDelegate() = default;
+    // A file request has been stored whole at `localPath`.
+    virtual void downloadDidFinish(const std::string& localPath) = 0;
+    // A file request failed for good.
+    virtual void downloadError() = 0;
+    // Whether a file request's body may replace what `localPath` holds. A refused body is a
+    // failed download that is not repeated.
+    virtual bool acceptsBody(const std::string& localPath, std::string_view body) = 0;
+    // The reply of a root-server or version request.
+    virtual void rootServerLoadOk(const std::string& body) = 0;
+    virtual void versionMd5LoadOk(const std::string& md5) = 0;
+    // A root-server request ran out of fallbacks, or a version request failed.
+    virtual void serverUnreachable() = 0;
+};
+
+class URLDownload : public tern::Object, public tern::HttpRequestDelegate {
+  public:
+    // Starts the first attempt; the caller owns the result (not autoreleased). `saveDir` ends
+    // with '/' for file requests and is "" for the others.
+    static URLDownload* initWithRequest(const std::string& url, const std::string& saveDir,
+                                        std::vector<std::string> fallbackUrls,
+                                        URLDownloadDelegate* owner, URLFETCH kind);
+    ~URLDownload() override;
+
+    // Stores the body of a finished request under `localPath`, whole or not at all.
+    bool writeToFile(tern::HttpRequest* request);
+
+    void requestFinished(tern::HttpRequest* request) override;
+    void requestFailed(tern::HttpRequest* request) override;
+
+    const std::string& localPath() const { return localPath_; }
+    // File-list attempts repeated so far in this process (at most two).
+    static int fileListRetries();
+
+  private:
+    URLDownload() = default;
+    void start(const std::string& url);
+    void fail();
+
+    URLDownloadDelegate* owner_ = nullptr;
+    std::string saveDir_;
+    std::string localPath_;
+    std::string url_;
+    std::vector<std::string> fallbackUrls_;
+    URLFETCH kind_ = FETCH_FILE;
+    tern::Retained<tern::HttpRequest> request_;
+};

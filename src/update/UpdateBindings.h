@@ -1,0 +1,15 @@
+// The entry points of the update check's script bindings, and their script type names.
+#pragma once
+
+struct lua_State;
+
+namespace shelltype {
+inline constexpr const char* FileCheck = "FileCheck";
+inline constexpr const char* Localization = "Localization";
+}  // namespace shelltype
+
+int luaopen_FileCheck_luabinding(lua_State* L);
+int tolua_FileCheck_luabinding_open(lua_State* L);
+
+int luaopen_Localization_luabinding(lua_State* L);
+int tolua_Localization_luabinding_open(lua_State* L);

@@ -1,0 +1,33 @@
+// Fixed texts of the update check: log lines and the script callback it calls.
+#pragma once
+
+namespace texts::update {
+
+// The update checker.
+inline constexpr char kRootLocal[] = "-----------------------------FileCheck rootlocal %s";
+inline constexpr char kFileMissing[] = "------------------------------------------%s not exist";
+inline constexpr char kRefusedName[] =
+    "-----------------------------FileCheck %s names a place outside the writable directory";
+inline constexpr char kBodyMismatch[] =
+    "-----------------------------FileCheck %s has MD5 %s, the list says %s";
+inline constexpr char kListRefused[] =
+    "-----------------------------FileCheck the file list is refused: %s";
+inline constexpr char kRecordFailed[] = "-----------------------------FileCheck cannot record %s";
+inline constexpr char kCheckAgain[] =
+    "-----------------------------FileCheck no update server answered; next try in %d s";
+
+// The file downloader.
+inline constexpr char kRequestUrl[] = "%s";
+inline constexpr char kRequestFailed[] = "requestFailed(): %s";
+inline constexpr char kBadStatus[] = "requestFailed(): %s answered with status %ld";
+inline constexpr char kNotAnUrl[] = "requestFailed(): %s did not answer with an http URL";
+inline constexpr char kNotStored[] = "requestFailed(): %s could not be stored at %s";
+
+// The launcher's replacement of the root servers (a Java system property).
+inline constexpr char kRootServerProperty[] = "zarv.rootServer";
+inline constexpr char kRootServerReplaced[] =
+    "-----------------------------FileCheck root server replaced by %s";
+
+// Script callback.
+
+}  // namespace texts::update

@@ -1,0 +1,289 @@
+// What a failing server, a lying list or a failing disk leaves behind: the stored tree, the records
+// and what the lookup serves.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+
+#include "engine/network/HttpRequest.h"
+#include "tests/src/update/UpdateFixture.h"
+
+namespace {
+
+using namespace update_testing;
+using tern::FileUtils;
+
+class FileCheckFaults : public UpdateFixture {
+  protected:
+    // "Res/ui/a.png" stored and recorded by an earlier pass, then changed on the server, with
+    // "next.txt" after it.
+    void storeThenChange() {
+        package("Res/ui/a.png", "packaged");
+        publish("Res/ui/a.png", "first");
+        writeLists();
+        ASSERT_TRUE(runPass());
+        ASSERT_EQ(stored("Res/ui/a.png"), "first");
+        publish("Res/ui/a.png", "second");
+        publish("next.txt", "next");
+        writeLists();
+        recordBefore = storedRecord();
+    }
+    // The file failed: nothing recorded, the old copy in place, the next file stored.
+    void expectFailedAndKept() {
+        EXPECT_EQ(listener->failed, 1);
+        EXPECT_EQ(stored("Res/ui/a.png"), "first");
+        EXPECT_EQ(storedRecord().at("Res/ui/a.png"), recordBefore.at("Res/ui/a.png"));
+        EXPECT_EQ(stored("next.txt"), "next");
+        EXPECT_EQ(FileUtils::shared()->fullPathForFilename("Res/ui/a.png"),
+                  packaged + "Res/ui/a.png");
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(writable + "Res/ui", error)) {
+            EXPECT_EQ(entry.path().filename(), "a.png") << "left behind";
+        }
+    }
+    std::map<std::string, std::string> recordBefore;
+};
+
+TEST_F(FileCheckFaults, AChangedFileReplacesItsOlderCopyInItsDirectory) {
+    storeThenChange();
+    ASSERT_TRUE(runPass());
+    EXPECT_EQ(stored("Res/ui/a.png"), "second");
+    EXPECT_EQ(storedRecord().at("Res/ui/a.png"), update::md5Text("second"));
+}
+
+struct BadAnswer {
+    const char* what;
+    int status;
+    std::string body;
+};
+
+TEST_F(FileCheckFaults, ABadAnswerForAFileIsAFailedDownload) {
+    const BadAnswer answers[] = {{"not found", 404, "missing"},
+                                 {"server error", 500, "second"},
+                                 {"a page in its place", 200, "<html>portal</html>"}};
+    storeThenChange();
+    for (const BadAnswer& answer : answers) {
+        SCOPED_TRACE(answer.what);
+        server->serve("/base/Res/ui/a.png", answer.body, answer.status, "text/html");
+        ASSERT_TRUE(runPass());
+        expectFailedAndKept();
+    }
+}
+
+TEST_F(FileCheckFaults, ABodyCutShortIsAFailedDownload) {
+    storeThenChange();
+    server->serve("/base/Res/ui/a.png", "second");
+    server->cutBodyShort("/base/Res/ui/a.png", 3);
+    ASSERT_TRUE(runPass());
+    expectFailedAndKept();
+}
+
+TEST_F(FileCheckFaults, AServerThatStallsMidBodyIsBoundedByTheRequestLimit) {
+    tern::HttpRequest::setDefaultTimeLimitSeconds(1);
+    storeThenChange();
+    server->serve("/base/Res/ui/a.png", "second-and-then-some");
+    server->trickleBody("/base/Res/ui/a.png", 2, 3s);
+    ASSERT_TRUE(runPass());
+    expectFailedAndKept();
+}
+
+TEST_F(FileCheckFaults, AMismatchingBodyFailsOnEveryStartAndThePackagedCopyIsServed) {
+    package("Res/bad.png", "packaged");
+    publish("Res/bad.png", "what the server sends", update::md5Text("what the list promised"));
+    publish("other.txt", "other");
+    writeLists();
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        ASSERT_TRUE(runPass());
+        EXPECT_EQ(listener->failed, 1);
+        EXPECT_EQ(fileRequests("Res/bad.png"), start);
+        EXPECT_FALSE(stored("Res/bad.png").has_value());
+        EXPECT_EQ(storedRecord().count("Res/bad.png"), 0u);
+        EXPECT_EQ(stored("other.txt"), "other");
+        EXPECT_EQ(FileUtils::shared()->fullPathForFilename("Res/bad.png"),
+                  packaged + "Res/bad.png");
+    }
+}
+
+TEST_F(FileCheckFaults, AFailedFileWithoutAPackagedCopyKeepsItsLastVerifiedCopy) {
+    publish("scripts/x.lcp", "first");
+    writeLists();
+    ASSERT_TRUE(runPass());
+    publish("scripts/x.lcp", "second");
+    writeLists();
+    server->serve("/base/scripts/x.lcp", "oops", 500);
+    ASSERT_TRUE(runPass());
+    EXPECT_EQ(listener->failed, 1);
+    EXPECT_TRUE(FileCheck::instance()->remoteIsNew("scripts/x.lcp"));
+    EXPECT_EQ(stored("scripts/x.lcp"), "first");
+}
+
+TEST_F(FileCheckFaults, ABadFileListLeavesTheStoredListAndItsMd5Untouched) {
+    publish("a.txt", "a");
+    writeLists();
+    ASSERT_TRUE(runPass());
+    const std::string oldList = *stored("filelist.plist");
+    const std::string oldMd5 = *stored("filelistmd5.txt");
+    std::string goodList = plist({{"b.txt", update::md5Text("b")}});
+    const BadAnswer answers[] = {
+        {"a page in its place", 200, "<html>portal</html>"},
+        {"not a dictionary of MD5s", 200, plist({{"b.txt", "not an md5"}})},
+        {"not a list at all", 200, "<plist><dict><key>b.txt</key>"},
+        {"another list than announced", 200, goodList},
+        {"not found", 404, goodList},
+        {"server error", 500, goodList},
+    };
+    for (const BadAnswer& answer : answers) {
+        SCOPED_TRACE(answer.what);
+        server->serve("/base/filelistmd5.txt", update::md5Text(answer.what));
+        if (answer.status == 200 && answer.body != goodList) {
+            server->serve("/base/filelistmd5.txt", update::md5Text(answer.body));
+        }
+        server->serve("/base/filelist.plist", answer.body, answer.status);
+        ASSERT_TRUE(runPass());
+        EXPECT_EQ(listener->failed, 1);
+        EXPECT_EQ(stored("filelist.plist"), oldList);
+        EXPECT_EQ(stored("filelistmd5.txt"), oldMd5);
+        EXPECT_EQ(fileRequests("b.txt"), 0);
+    }
+}
+
+TEST_F(FileCheckFaults, AListAnnouncedInOtherLetterCaseIsAccepted) {
+    publish("a.txt", "a");
+    writeLists();
+    std::string md5 = update::md5Text(plist(serverList));
+    for (char& c : md5) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    server->serve("/base/filelistmd5.txt", md5);
+    ASSERT_TRUE(runPass());
+    EXPECT_EQ(listener->failed, 0);
+    EXPECT_EQ(stored("a.txt"), "a");
+}
+
+TEST_F(FileCheckFaults, ABadRootReplyMovesOnToTheNextRootServer) {
+    publish("a.txt", "a");
+    writeLists();
+    const BadAnswer answers[] = {{"a page in its place", 200, "<html>portal</html>"},
+                                 {"not found", 404, server->url("/base/")},
+                                 {"server error", 500, server->url("/base/")}};
+    for (const BadAnswer& answer : answers) {
+        SCOPED_TRACE(answer.what);
+        server->serve("/bad/server_zarv_a.php", answer.body, answer.status);
+        int before = server->requestCount(kRootPath);
+        ASSERT_TRUE(runPass({server->url("/bad/server_zarv_a.php"), rootUrl()}));
+        EXPECT_EQ(server->requestCount(kRootPath), before + 1);
+    }
+    EXPECT_EQ(stored("a.txt"), "a");
+}
+
+TEST_F(FileCheckFaults, ABadVersionReplyAndUnreachableServersAreTriedAgainUntilTheyAnswer) {
+    publish("a.txt", "a");
+    writeLists();
+    server->serve(kRootPath, "busy", 503);
+    startPass({rootUrl(), server->refusedUrl(kRootPath)});
+    // Frames of a second each: the growing pause passes without waiting for it.
+    ASSERT_TRUE(runUntil([&] { return listener->failed >= 3; }, 10s, 1.0f));
+    EXPECT_EQ(listener->finished, 0);
+    // The version fails next; then everything answers.
+    server->serve(kRootPath, server->url("/base/"));
+    server->serve("/base/filelistmd5.txt", "", 404);
+    int failed = listener->failed;
+    ASSERT_TRUE(runUntil([&] { return listener->failed > failed; }, 10s, 1.0f));
+    server->serve("/base/filelistmd5.txt", update::md5Text(plist(serverList)));
+    ASSERT_TRUE(runUntil([&] { return listener->finished > 0; }, 10s, 1.0f));
+    EXPECT_EQ(stored("a.txt"), "a");
+    int rounds = 0;
+    for (const std::string& line : log.lines()) {
+        rounds += line.find("next try in") != std::string::npos;
+    }
+    EXPECT_EQ(rounds, failed + 1);
+}
+
+TEST_F(FileCheckFaults, NamesThatClimbOutAreNeverRequestedOrWritten) {
+    const char* names[] = {"../escape.txt",   "Res/../../escape.txt", "/tmp/escape.txt",
+                           "Res\\escape.txt", "C:escape.txt",         ""};
+    // (A NUL cannot travel in a list: XML has no way to write it. FileUtils' tests cover it.)
+    // Served where a URL with ".." would lead, with the MD5 the list gives: only the refusal
+    // keeps it from being written one level above the writable directory.
+    for (const char* name : names) serverList[name] = update::md5Text("evil");
+    scratch.write("served/escape.txt", "evil");
+    publish("fine.txt", "fine");
+    scratch.write("escape.txt", "outside");
+    writeLists();
+    ASSERT_TRUE(runPass());
+    EXPECT_EQ(listener->failed, 6);
+    EXPECT_EQ(stored("fine.txt"), "fine");
+    EXPECT_EQ(*FileUtils::shared()->readFile(scratch.path("escape.txt")), "outside");
+    for (const char* name : names) {
+        EXPECT_FALSE(FileCheck::instance()->remoteIsNew(name) &&
+                     FileUtils::shared()->fullPathForFilename(name) == writable + name)
+            << name;
+    }
+    EXPECT_EQ(server->requestCount("/escape.txt"), 0);
+    EXPECT_EQ(storedRecord().size(), 1u);
+    int refusals = 0;
+    for (const std::string& line : log.lines()) {
+        refusals += line.find("outside the writable directory") != std::string::npos;
+    }
+    EXPECT_EQ(refusals, 6);
+}
+
+TEST_F(FileCheckFaults, AnUnwritableDirectoryIsAFailedDownload) {
+    storeThenChange();
+    // A file where the directory should be: nothing can be created below it.
+    std::filesystem::remove_all(writable + "Res/ui");
+    scratch.write("writable/Res/ui", "in the way");
+    ASSERT_TRUE(runPass());
+    EXPECT_EQ(listener->failed, 1);
+    EXPECT_EQ(storedRecord().at("Res/ui/a.png"), recordBefore.at("Res/ui/a.png"));
+    EXPECT_EQ(stored("next.txt"), "next");
+}
+
+TEST_F(FileCheckFaults, AFullDiskIsAFailedDownload) {
+    storeThenChange();
+    publish("Res/ui/a.png", std::string(64 * 1024, 'x'));
+    writeLists();
+    recordBefore = storedRecord();
+    // Writes past 16 KB fail as on a full disk (the JVM's handler ignores the signal that comes
+    // with it).
+    rlimit previous;
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit small = previous;
+    small.rlim_cur = 16 * 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+    bool finished = runPass();
+    setrlimit(RLIMIT_FSIZE, &previous);
+    ASSERT_TRUE(finished);
+    expectFailedAndKept();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace update_testing;
+
+class FileCheckRecord : public UpdateFixture {};
+
+// What a crash between a file's rename and the record's write leaves behind: the new file in
+// place, the record without it. The record's write is made to fail there, which leaves the same
+// tree; the next start must fetch the file again and end with a record that matches the tree.
+TEST_F(FileCheckRecord, AFileStoredButNotRecordedIsFetchedAgainAtTheNextStart) {
+    publish("a.txt", "a");
+    publish("b.txt", "b");
+    writeLists();
+    scratch.write("writable/localfilelist.plist/in-the-way", "");
+    ASSERT_TRUE(runPass());
+    EXPECT_EQ(stored("a.txt"), "a");
+    std::filesystem::remove_all(writable + "localfilelist.plist");
+
+    ASSERT_TRUE(runPass());
+    EXPECT_EQ(fileRequests("a.txt"), 2);
+    EXPECT_EQ(fileRequests("b.txt"), 2);
+    EXPECT_EQ(storedRecord(), serverList);
+    EXPECT_EQ(stored("a.txt"), "a");
+
+    ASSERT_TRUE(runPass());
+    EXPECT_EQ(fileRequests("a.txt"), 2);
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// The display texts before and after the first finished check, and for the scripts.
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+
+#include "engine/bindings/EngineBindings.h"
+#include "engine/lua/LuaEngine.h"
+#include "tests/src/update/UpdateFixture.h"
+#include "update/Localization.h"
+#include "update/UpdateBindings.h"
+
+namespace {
+
+using namespace update_testing;
+
+class LocalizationTexts : public UpdateFixture {
+  protected:
+    static std::string table(const std::map<std::string, std::string>& texts) {
+        return plist(texts);
+    }
+};
+
+TEST_F(LocalizationTexts, DatabaseTextsTakePrecedenceAfterTheCheckAndNotBefore) {
+    package("plist/LocalizationStr.plist", table({{"both", "interface"}, {"finish", "Loading"}}));
+    package("plist/dbStr.plist", table({{"both", "packaged database"}}));
+    publish("plist/dbStr.plist", table({{"both", "database"}, {"only-db", "db"}}));
+    writeLists();
+    Localization* texts = Localization::instance();
+    EXPECT_STREQ(texts->stringByKey("both"), "interface");
+    EXPECT_STREQ(texts->stringByKey("only-db"), "");
+    EXPECT_STREQ(texts->stringByKey("missing"), "");
+
+    // Registered by its creation, so the pass reaches it; the test's own listener comes after.
+    FileCheck* check = FileCheck::instance();
+    check->setRootServerUrls({rootUrl()});
+    check->addDelegate(listener.get());
+    check->check();
+    ASSERT_TRUE(runUntil([&] { return listener->finished > 0; }));
+    EXPECT_STREQ(texts->stringByKey("both"), "database");
+    EXPECT_STREQ(texts->stringByKey("only-db"), "db");
+    EXPECT_STREQ(texts->stringByKey("finish"), "Loading");
+    EXPECT_STREQ(texts->stringByKey("missing"), "");
+
+    // Reloaded once only: a later end of a pass changes nothing.
+    scratch.write("writable/plist/dbStr.plist", table({{"both", "changed"}}));
+    tern::FileUtils::shared()->purgeCachedPaths();
+    texts->checkFinish();
+    EXPECT_STREQ(texts->stringByKey("both"), "database");
+}
+
+TEST_F(LocalizationTexts, ScriptsReadTextsByKey) {
+    package("plist/LocalizationStr.plist", table({{"finish", "Loading"}}));
+    lua_State* L = tern::LuaEngine::defaultEngine()->state();
+    tern::lua::openEngineBindings(L);
+    luaopen_Localization_luabinding(L);
+    ASSERT_EQ(luaL_dostring(L,
+                            "return Localization:instance():stringByKey('finish'), "
+                            "Localization:instance():stringByKey('none')"),
+              0)
+        << lua_tostring(L, -1);
+    EXPECT_STREQ(lua_tostring(L, -2), "Loading");
+    EXPECT_STREQ(lua_tostring(L, -1), "");
+    lua_settop(L, 0);
+    ASSERT_NE(luaL_dostring(L, "Localization:instance():stringByKey()"), 0);
+    EXPECT_NE(std::string(lua_tostring(L, -1)).find("stringByKey"), std::string::npos);
+    lua_settop(L, 0);
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// The update check against nginx serving a tree made by the publishing tool: the protocol needs
+// nothing but static files.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "support/ChildProcess.h"
+#include "tests/src/update/UpdateFixture.h"
+
+namespace {
+
+using namespace update_testing;
+using testing_support::ChildProcess;
+
+constexpr char kNginx[] = "/usr/sbin/nginx";
+constexpr char kRootPathSegments[] = "k3v9x2m7q1w8e5r4t6y0u2/p4s7d1f8g3h6j9k/z2x5c8v1b4n7m0q3w6";
+
+// A loopback port that nothing listens on right now.
+int freePort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+bool accepts(int port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return ok;
+}
+
+class NginxServed : public UpdateFixture {
+  protected:
+    int port = freePort();
+    std::string tree = scratch.path("tree") + "/";
+    std::string nginxDir = scratch.path("nginx") + "/";
+
+    std::unique_ptr<ChildProcess> startNginx() {
+        scratch.write("nginx/logs/.keep", "");
+        std::ostringstream config;
+        config << "daemon off;\nmaster_process off;\npid " << nginxDir << "nginx.pid;\n"
+               << "error_log " << nginxDir << "logs/error.log;\n"
+               << "events { worker_connections 64; }\n"
+               << "http {\n  access_log " << nginxDir << "logs/access.log;\n"
+               << "  client_body_temp_path " << nginxDir << "body;\n"
+               << "  proxy_temp_path " << nginxDir << "proxy;\n"
+               << "  fastcgi_temp_path " << nginxDir << "fastcgi;\n"
+               << "  uwsgi_temp_path " << nginxDir << "uwsgi;\n"
+               << "  scgi_temp_path " << nginxDir << "scgi;\n"
+               << "  server {\n    listen 127.0.0.1:" << port << ";\n    root " << tree
+               << ";\n    default_type application/octet-stream;\n  }\n}\n";
+        std::string path = scratch.write("nginx/nginx.conf", config.str());
+        auto nginx = std::make_unique<ChildProcess>(
+            std::vector<std::string>{kNginx, "-p", nginxDir, "-c", path});
+        auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!accepts(port) && std::chrono::steady_clock::now() < deadline) {
+            if (nginx->wait(0ms)) break;
+            std::this_thread::yield();
+        }
+        return nginx;
+    }
+
+    // Requests nginx logged for a path, by its access log.
+    int served(const std::string& path) {
+        std::ifstream log(nginxDir + "logs/access.log");
+        std::string line;
+        int count = 0;
+        while (std::getline(log, line)) {
+            count += line.find("GET /" + path + " ") != std::string::npos;
+        }
+        return count;
+    }
+
+    int publish(const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> argv = {PUBLISHUPDATE_PROGRAM,
+                                         "--resources",
+                                         scratch.path("resources"),
+                                         "--out",
+                                         tree,
+                                         "--base-url",
+                                         "http://127.0.0.1:" + std::to_string(port) + "/",
+                                         "--root-path",
+                                         kRootPathSegments};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        ChildProcess tool(argv);
+        auto status = tool.wait(20s);
+        published = tool.output() + tool.errors();
+        return status.value_or(-1);
+    }
+    std::string published;
+};
+
+TEST_F(NginxServed, APublishedTreeUpdatesTheGameAndASecondStartFetchesNothing) {
+    if (::access(kNginx, X_OK) != 0) {
+        GTEST_SKIP() << "nginx is not installed here (tools/install-deps installs it)";
+    }
+    // Packaged: the state the app shipped with.
+    scratch.write("resources/Res/ui/a.png", "image");
+    scratch.write("resources/scripts/main.lcp", "main");
+    ASSERT_EQ(publish({"--static", packaged + "Res/filelist-static.plist"}), 0) << published;
+    std::filesystem::copy(scratch.path("resources"), packaged,
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+    // An update: one file changed, one added, one the client would refuse.
+    scratch.write("resources/scripts/main.lcp", "main, second edition");
+    scratch.write("resources/plist/dbStr.plist", "texts");
+    scratch.write("resources/Res/bad\\name.png", "refused");
+    std::filesystem::copy(tree, scratch.path("previous"), std::filesystem::copy_options::recursive);
+    EXPECT_EQ(publish({"--previous", scratch.path("previous")}), 3) << published;
+    EXPECT_NE(published.find("filelist.plist: changed scripts/main.lcp"), std::string::npos)
+        << published;
+    EXPECT_NE(published.find("filelist.plist: added plist/dbStr.plist"), std::string::npos);
+    EXPECT_NE(published.find("refusing to publish Res/bad\\name.png"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(tree + "Res/bad\\name.png"));
+
+    auto nginx = startNginx();
+    ASSERT_TRUE(accepts(port)) << "nginx did not start";
+    std::string root = "http://127.0.0.1:" + std::to_string(port) + "/" + kRootPathSegments +
+                       "/server_zarv_a.php?version=1.14";
+    ASSERT_TRUE(runPass({root}));
+    EXPECT_EQ(listener->failed, 0);
+    EXPECT_EQ(stored("scripts/main.lcp"), "main, second edition");
+    EXPECT_EQ(stored("plist/dbStr.plist"), "texts");
+    EXPECT_EQ(served("Res/ui/a.png"), 0);
+    EXPECT_EQ(served("scripts/main.lcp"), 1);
+
+    ASSERT_TRUE(runPass({root}));
+    EXPECT_EQ(served("scripts/main.lcp"), 1);
+    EXPECT_EQ(served("plist/dbStr.plist"), 1);
+    EXPECT_EQ(served("filelist.plist"), 1);
+    EXPECT_EQ(served("filelistmd5.txt"), 2);
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// publishupdate: lays out a resource tree as the update server's static tree: the files under their
+// names, the file lists with their MD5 files, the root server's reply, and optionally the
+// packaged list. Names the client would refuse are never published. docs/update-server.md.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Dictionary.h"
+#include "engine/base/Retained.h"
+#include "engine/base/String.h"
+#include "engine/data/PropertyList.h"
+#include "engine/files/FileUtils.h"
+#include "update/Md5.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using List = std::map<std::string, std::string>;
+
+constexpr char kUsage[] =
+    "usage: publishupdate --resources DIR --out DIR --base-url URL --root-path A/B/C\n"
+    "                     [--previous DIR] [--static FILE]\n"
+    "  --resources DIR   the resource tree, as the game opens its names\n"
+    "  --out DIR         the server tree to write (files, lists, root reply)\n"
+    "  --base-url URL    where the server tree is reached, ending with '/'\n"
+    "  --root-path PATH  the root server's path (three segments)\n"
+    "  --previous DIR    an earlier server tree: the changed names are listed\n"
+    "  --static FILE     also write the packaged list (Res/filelist-static.plist) here\n";
+
+constexpr char kStaticListName[] = "Res/filelist-static.plist";
+
+bool scaled(const std::string& name) {
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos || name.find('/', dot) != std::string::npos) return false;
+    std::string extension = name.substr(dot + 1);
+    for (const char* kind : {"png", "jpg", "bmp", "fnt"}) {
+        if (extension.find(kind) != std::string::npos) return true;
+    }
+    return false;
+}
+
+std::string withHd(const std::string& name) {
+    size_t dot = name.rfind('.');
+    return name.substr(0, dot) + "-hd" + name.substr(dot);
+}
+
+bool isHdName(const std::string& name) {
+    size_t dot = name.rfind('.');
+    size_t slash = name.rfind('/');
+    size_t base = slash == std::string::npos ? 0 : slash + 1;
+    return scaled(name) && name.substr(base, dot - base).find("-hd") != std::string::npos;
+}
+
+std::string plist(const List& entries) {
+    tern::Retained<tern::Dictionary> list(tern::Dictionary::create());
+    for (const auto& [name, md5] : entries) list->setObject(tern::String::create(md5), name);
+    return *tern::PropertyList::toXml(list.get());
+}
+
+List readList(const std::string& path) {
+    List entries;
+    if (tern::Dictionary* list = tern::PropertyList::readDictionary(path)) {
+        for (const auto& entry : list->entries()) {
+            if (auto* text = dynamic_cast<tern::String*>(entry.value)) {
+                entries[entry.key] = text->text();
+            }
+        }
+    }
+    return entries;
+}
+
+bool writeFile(const std::string& path, const std::string& contents) {
+    std::error_code error;
+    fs::create_directories(fs::path(path).parent_path(), error);
+    if (!tern::FileUtils::writeFileAtomically(path, contents)) {
+        std::fprintf(stderr, "publishupdate: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+void reportChanges(const char* listName, const List& before, const List& after) {
+    for (const auto& [name, md5] : after) {
+        auto old = before.find(name);
+        if (old == before.end()) {
+            std::printf("%s: added %s\n", listName, name.c_str());
+        } else if (old->second != md5) {
+            std::printf("%s: changed %s\n", listName, name.c_str());
+        }
+    }
+    for (const auto& [name, md5] : before) {
+        if (!after.count(name)) std::printf("%s: removed %s\n", listName, name.c_str());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::map<std::string, std::string> options;
+    for (int i = 1; i < argc; i += 2) {
+        if (std::strncmp(argv[i], "--", 2) != 0 || i + 1 >= argc) {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+        options[argv[i] + 2] = argv[i + 1];
+    }
+    for (const char* required : {"resources", "out", "base-url", "root-path"}) {
+        if (!options.count(required)) {
+            std::fprintf(stderr, "publishupdate: --%s is missing\n%s", required, kUsage);
+            return 2;
+        }
+    }
+    const std::string baseUrl = options["base-url"];
+    if ((baseUrl.rfind("http://", 0) != 0 && baseUrl.rfind("https://", 0) != 0) ||
+        baseUrl.back() != '/') {
+        std::fputs("publishupdate: --base-url must be an http or https URL ending with '/'\n",
+                   stderr);
+        return 2;
+    }
+    const fs::path resources = options["resources"];
+    const fs::path out = options["out"];
+    tern::AutoreleasePool pool;
+
+    List all;
+    int refused = 0;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(resources, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        if (!it->is_regular_file()) continue;
+        std::string name = it->path().lexically_relative(resources).generic_string();
+        if (name == kStaticListName) continue;
+        // The client refuses these names, so publishing them would only make it fail.
+        if (!tern::FileUtils::isConfinedName(name)) {
+            std::fprintf(stderr, "publishupdate: refusing to publish %s\n", name.c_str());
+            ++refused;
+            continue;
+        }
+        all[name] = update::fileMd5Text(it->path().string());
+        if (all[name].empty()) {
+            std::fprintf(stderr, "publishupdate: cannot read %s\n", name.c_str());
+            return 1;
+        }
+        fs::path target = out / name;
+        fs::create_directories(target.parent_path());
+        fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, error);
+        if (error) {
+            std::fprintf(stderr, "publishupdate: cannot copy %s: %s\n", name.c_str(),
+                         error.message().c_str());
+            return 1;
+        }
+    }
+    if (error) {
+        std::fprintf(stderr, "publishupdate: cannot read %s: %s\n", resources.c_str(),
+                     error.message().c_str());
+        return 1;
+    }
+
+    // Screens with the "-hd" suffix look scaled names up with it, others without it.
+    List normal, hd;
+    for (const auto& [name, md5] : all) {
+        if (!isHdName(name)) normal[name] = md5;
+        if (!(scaled(name) && !isHdName(name) && all.count(withHd(name)))) hd[name] = md5;
+    }
+    if (options.count("previous")) {
+        reportChanges("filelist.plist", readList(options["previous"] + "/filelist.plist"), normal);
+        reportChanges("filelist-hd.plist", readList(options["previous"] + "/filelist-hd.plist"),
+                      hd);
+    }
+    for (const auto& [suffix, list] : {std::pair{"", &normal}, std::pair{"-hd", &hd}}) {
+        std::string text = plist(*list);
+        if (!writeFile((out / ("filelist" + std::string(suffix) + ".plist")).string(), text) ||
+            !writeFile((out / ("filelistmd5" + std::string(suffix) + ".txt")).string(),
+                       update::md5Text(text))) {
+            return 1;
+        }
+    }
+    if (!writeFile((out / options["root-path"] / "server_zarv_a.php").string(), baseUrl)) return 1;
+    if (options.count("static") && !writeFile(options["static"], plist(all))) return 1;
+    std::printf("publishupdate: %zu files published, %d refused\n", all.size(), refused);
+    return refused == 0 ? 0 : 3;
+}
