@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/base/String.h"
 #include "engine/core/Director.h"
@@ -215,7 +216,7 @@ void FileCheck::startFile(const std::string& name) {
 }
 
 void FileCheck::refuse(const std::string& name) {
-    tern::log(texts::update::kRefusedName, name.c_str());
+    tern::log(texts::update::kRefusedName, tern::quoteForLog(name).c_str());
     fileFailed(name);
     ++index_;
 }
@@ -229,18 +230,23 @@ bool FileCheck::acceptsFileList(std::string_view body) const {
     std::string md5 = update::md5Text(body);
     if (!update::sameMd5(md5, announcedListMd5_)) {
         tern::log(texts::update::kListRefused,
-                  ("its MD5 is " + md5 + ", announced " + announcedListMd5_).c_str());
+                  tern::format(texts::update::kListMd5Differs, md5.c_str(),
+                               tern::quoteForLog(announcedListMd5_).c_str())
+                      .c_str());
         return false;
     }
     tern::Dictionary* list = tern::PropertyList::parseDictionary(body, "filelist");
     if (!list) {
-        tern::log(texts::update::kListRefused, "not a dictionary");
+        tern::log(texts::update::kListRefused, texts::update::kListNotADictionary);
         return false;
     }
     for (const tern::Dictionary::Entry& entry : list->entries()) {
         auto* value = dynamic_cast<tern::String*>(entry.value);
         if (!value || !update::isMd5Text(value->text())) {
-            tern::log(texts::update::kListRefused, entry.key.c_str());
+            tern::log(
+                texts::update::kListRefused,
+                tern::format(texts::update::kListBadEntry, tern::quoteForLog(entry.key).c_str())
+                    .c_str());
             return false;
         }
     }
@@ -253,7 +259,7 @@ bool FileCheck::acceptsBody(const std::string&, std::string_view body) {
     const std::string* expected = textFor(serverFileList_.get(), name);
     std::string md5 = update::md5Text(body);
     if (expected && update::sameMd5(md5, *expected)) return true;
-    tern::log(texts::update::kBodyMismatch, name.c_str(), md5.c_str(),
+    tern::log(texts::update::kBodyMismatch, tern::quoteForLog(name).c_str(), md5.c_str(),
               expected ? expected->c_str() : "");
     return false;
 }

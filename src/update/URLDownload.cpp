@@ -33,7 +33,7 @@ URLDownload* URLDownload::initWithRequest(const std::string& url, const std::str
     if (!saveDir.empty()) download->localPath_ = saveDir + url.substr(url.rfind('/') + 1);
     download->owner_ = owner;
     download->kind_ = kind;
-    tern::log(texts::update::kRequestUrl, url.c_str());
+    tern::log(texts::update::kRequestUrl, tern::quoteForLog(url).c_str());
     download->start(url);
     return download;
 }
@@ -61,7 +61,8 @@ bool URLDownload::writeToFile(tern::HttpRequest* request) {
     localPath_ = saveDir_ + url_.substr(url_.rfind('/') + 1);
     // The old copy stays in place until the new body has been written whole beside it.
     if (!request->saveBodyTo(localPath_)) {
-        tern::log(texts::update::kNotStored, url_.c_str(), localPath_.c_str());
+        tern::log(texts::update::kNotStored, tern::quoteForLog(url_).c_str(),
+                  tern::quoteForLog(localPath_).c_str());
         return false;
     }
     return true;
@@ -72,14 +73,14 @@ void URLDownload::requestFinished(tern::HttpRequest* request) {
     tern::Retained<URLDownload> self(this);
     long status = request->statusCode();
     if (status < 200 || status > 299) {
-        tern::log(texts::update::kBadStatus, url_.c_str(), status);
+        tern::log(texts::update::kBadStatus, tern::quoteForLog(url_).c_str(), status);
         requestFailed(request);
         return;
     }
     switch (kind_) {
         case FETCH_ROOT_SERVER:
             if (!isHttpUrl(request->body())) {
-                tern::log(texts::update::kNotAnUrl, url_.c_str());
+                tern::log(texts::update::kNotAnUrl, tern::quoteForLog(url_).c_str());
                 requestFailed(request);
                 return;
             }
@@ -105,7 +106,7 @@ void URLDownload::requestFinished(tern::HttpRequest* request) {
 
 void URLDownload::requestFailed(tern::HttpRequest*) {
     tern::Retained<URLDownload> self(this);
-    tern::log(texts::update::kRequestFailed, url_.c_str());
+    tern::log(texts::update::kRequestFailed, tern::quoteForLog(url_).c_str());
     fail();
 }
 

@@ -12,6 +12,9 @@ inline constexpr char kBodyMismatch[] =
     "-----------------------------FileCheck %s has MD5 %s, the list says %s";
 inline constexpr char kListRefused[] =
     "-----------------------------FileCheck the file list is refused: %s";
+inline constexpr char kListMd5Differs[] = "its MD5 is %s, announced %s";
+inline constexpr char kListNotADictionary[] = "not a dictionary";
+inline constexpr char kListBadEntry[] = "the entry \"%s\" holds no MD5";
 inline constexpr char kRecordFailed[] = "-----------------------------FileCheck cannot record %s";
 inline constexpr char kCheckAgain[] =
     "-----------------------------FileCheck no update server answered; next try in %d s";

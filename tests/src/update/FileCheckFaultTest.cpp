@@ -227,6 +227,23 @@ TEST_F(FileCheckFaults, NamesThatClimbOutAreNeverRequestedOrWritten) {
     EXPECT_EQ(refusals, 6);
 }
 
+TEST_F(FileCheckFaults, ServerNamesAreQuotedInLogLinesCutShort) {
+    const std::string longName = "Res/" + std::string(20000, 'n') + ".png";
+    serverList[longName] = update::md5Text("long");
+    serverList["../" + longName] = update::md5Text("evil");
+    publish("fine.txt", "fine");
+    writeLists();
+    ASSERT_TRUE(runPass());
+    EXPECT_EQ(stored("fine.txt"), "fine");
+    // The requested and the refused name both show, cut with the mark.
+    int quoted = 0;
+    for (const std::string& line : log.lines()) {
+        EXPECT_LT(line.size(), 1024u) << line.substr(0, 120);
+        quoted += line.find("nnn\u2026") != std::string::npos;
+    }
+    EXPECT_GE(quoted, 2);
+}
+
 TEST_F(FileCheckFaults, AnUnwritableDirectoryIsAFailedDownload) {
     storeThenChange();
     // A file where the directory should be: nothing can be created below it.
