@@ -39,19 +39,23 @@ void Dictionary::store(Object* value, std::string key, KeyKind kind) {
     if (keyKind_ == KeyKind::None) keyKind_ = kind;
     if (kind != keyKind_) return;
     value->retain();
-    auto found = positions_.find(key);
-    if (found != positions_.end()) {
-        Object* old = entries_[found->second].value;
-        entries_[found->second].value = value;
+    auto [position, added] = positions_.try_emplace(key, entries_.size());
+    if (!added) {
+        Object* old = entries_[position->second].value;
+        entries_[position->second].value = value;
         old->release();
         return;
     }
-    positions_.emplace(key, entries_.size());
     entries_.push_back({std::move(key), value});
 }
 
-void Dictionary::setObject(Object* value, const std::string& key) {
-    store(value, key, KeyKind::Text);
+void Dictionary::setObject(Object* value, std::string key) {
+    store(value, std::move(key), KeyKind::Text);
+}
+
+void Dictionary::reserve(size_t count) {
+    entries_.reserve(count);
+    positions_.reserve(count);
 }
 
 void Dictionary::setObject(Object* value, long key) {

@@ -31,8 +31,10 @@ class Dictionary : public Object {
     // The value as a string object, or null when absent or of another type.
     String* stringForKey(const std::string& key) const;
 
-    void setObject(Object* value, const std::string& key);
+    void setObject(Object* value, std::string key);
     void setObject(Object* value, long key);
+    // Room for `count` keys, so that a reader that knows its size builds without regrowing.
+    void reserve(size_t count);
     void removeObjectForKey(const std::string& key);
     void removeObjectForKey(long key);
     void removeAll();

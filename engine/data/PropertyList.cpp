@@ -224,6 +224,11 @@ class Reader {
 
     Retained<Object> dictionary(pugi::xml_node node, int depth) {
         auto dictionary = Retained<Dictionary>::adopt(new Dictionary());
+        size_t children = 0;
+        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+            ++children;
+        }
+        dictionary->reserve(children / 2);
         pugi::xml_node pendingKey;
         for (pugi::xml_node child : node.children()) {
             if (child.type() != pugi::node_element) {
@@ -245,7 +250,7 @@ class Reader {
                             format(texts::data::kKeyWithoutValue, quoteForLog(key).c_str()));
             Retained<Object> element = value(child, depth + 1);
             if (!element) return {};
-            dictionary->setObject(element, key);
+            dictionary->setObject(element, std::move(key));
             pendingKey = pugi::xml_node();
         }
         if (pendingKey) {
