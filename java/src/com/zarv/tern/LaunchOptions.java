@@ -4,7 +4,8 @@ package com.zarv.tern;
 final class LaunchOptions {
     static final String USAGE =
             "usage: launcher --resources DIR --writable DIR [--size WIDTHxHEIGHT]"
-            + " [--time-limit SECONDS] [--script FILE] [--run-lua FILE] [--library PATH]\n"
+            + " [--time-limit SECONDS] [--script FILE] [--run-lua FILE] [--library PATH]"
+            + " [--no-draw] [--snapshot-every N --snapshot-dir DIR] [--snapshot-at-exit FILE]\n"
             + "  --resources DIR      the packaged resources (the unpacked assets)\n"
             + "  --writable DIR       the writable directory (created if missing)\n"
             + "  --size WxH           the surface size in pixels (default 640x1136)\n"
@@ -13,7 +14,11 @@ final class LaunchOptions {
             + "  --run-lua FILE       run the Lua file FILE in the game's script state once launch\n"
             + "                       has finished (developers' checks of the native services)\n"
             + "  --library PATH       the native library (default: libgame.so from"
-            + " java.library.path)";
+            + " java.library.path)\n"
+            + "  --no-draw            run the engine without a GL surface (nothing is drawn)\n"
+            + "  --snapshot-every N   write every Nth frame as DIR/frame-NNNNNN.png\n"
+            + "  --snapshot-dir DIR   where --snapshot-every writes (created if missing)\n"
+            + "  --snapshot-at-exit FILE  write the last frame as FILE when the run ends";
 
     int width = 640;
     int height = 1136;
@@ -24,6 +29,11 @@ final class LaunchOptions {
     String scriptFile;
     String luaFile;
     String library;
+    boolean draw = true;
+    /** 0 for none. */
+    int snapshotEvery;
+    String snapshotDirectory;
+    String snapshotAtExit;
     boolean help;
 
     /** Parses the arguments; a bad one throws with a message that names it. */
@@ -34,6 +44,10 @@ final class LaunchOptions {
             if (option.equals("--help") || option.equals("-h")) {
                 options.help = true;
                 return options;
+            }
+            if (option.equals("--no-draw")) {
+                options.draw = false;
+                continue;
             }
             if (i + 1 >= args.length) {
                 throw new IllegalArgumentException(option.startsWith("--")
@@ -63,6 +77,15 @@ final class LaunchOptions {
                 case "--library":
                     options.library = value;
                     break;
+                case "--snapshot-every":
+                    options.snapshotEvery = positiveInteger(value, "--snapshot-every");
+                    break;
+                case "--snapshot-dir":
+                    options.snapshotDirectory = value;
+                    break;
+                case "--snapshot-at-exit":
+                    options.snapshotAtExit = value;
+                    break;
                 default:
                     throw new IllegalArgumentException("unknown option '" + option + "'");
             }
@@ -72,6 +95,12 @@ final class LaunchOptions {
         }
         if (options.writableDirectory == null) {
             throw new IllegalArgumentException("--writable is missing");
+        }
+        if ((options.snapshotEvery > 0) != (options.snapshotDirectory != null)) {
+            throw new IllegalArgumentException("--snapshot-every and --snapshot-dir go together");
+        }
+        if (!options.draw && (options.snapshotEvery > 0 || options.snapshotAtExit != null)) {
+            throw new IllegalArgumentException("snapshots need drawing; drop --no-draw");
         }
         return options;
     }
