@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/graphics/GLState.h"
-#include "engine/graphics/GLView.h"
 #include "engine/graphics/Renderer.h"
 
 namespace tern::draw {
@@ -53,8 +52,8 @@ void submit(render::Mode mode, const std::vector<Point>& points, const ColourF& 
         v.colour = straight ? colour : premultiplied;
         vertices.push_back(v);
     }
-    // Point sizes are in design points, like every coordinate.
-    glstate::setPointSize(state().pointSize * GLView::shared()->scaleX());
+    // Point sizes are in pixels: callers multiply by the content scale factor themselves.
+    glstate::setPointSize(state().pointSize);
     render::drawVertices(mode, vertices, nullptr, state().blend);
 }
 
