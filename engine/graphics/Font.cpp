@@ -35,14 +35,22 @@ bool endsWith(const std::string& text, const char* suffix) {
            text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// The installed fonts as fontconfig knows them, loaded on first use and given back at exit.
+FcConfig* fontconfig() {
+    static std::unique_ptr<FcConfig, void (*)(FcConfig*)> config(FcInitLoadConfigAndFonts(),
+                                                                 FcConfigDestroy);
+    return config.get();
+}
+
 std::string fontconfigFile(const std::string& name) {
-    if (!FcInit()) return {};
+    FcConfig* config = fontconfig();
+    if (!config) return {};
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
     if (!pattern) return {};
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(config, pattern, &result);
     std::string file;
     FcChar8* path = nullptr;
     if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
