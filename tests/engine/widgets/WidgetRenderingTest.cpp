@@ -7,6 +7,7 @@
 #include "engine/files/FileUtils.h"
 #include "engine/graphics/TextureCache.h"
 #include "engine/nodes/LayerColour.h"
+#include "engine/widgets/BitmapFontLabel.h"
 #include "engine/widgets/LabelAtlas.h"
 #include "engine/widgets/NinePatchSprite.h"
 #include "engine/widgets/ScrollView.h"
@@ -69,6 +70,30 @@ TEST_F(WidgetRendering, AnAtlasLabelShowsEachCharactersCellInTurn) {
         EXPECT_TRUE(near(frame.at(4 + 10 * i + 5, 35), expected[i])) << "character " << i;
     }
     EXPECT_EQ(count(kRed) + count(kGreen) + count(kBlue), 4 * 100);
+}
+
+// digits.fnt: the same cells as glyphs 12 points apart on lines 12 high, one point down from the
+// line's top ("2" one point right, too).
+TEST_F(WidgetRendering, ABitmapFontLabelPlacesEachGlyphOfItsPictureOnItsLine) {
+    BitmapFontLabel* label = BitmapFontLabel::create("01\n2", "Res/digits.fnt");
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(label->page(), nullptr);
+    EXPECT_EQ(label->contentSize(), Size(24, 24));
+    label->setAnchorPoint(Point());
+    label->setPosition(4, 4);
+    root->addChild(label);
+    frame.draw(root.get());
+    EXPECT_EQ(count(kRed) + count(kGreen) + count(kBlue), 3 * 100);
+    // The first line's top is y 28; its glyphs span y 17 to 26, x 4 to 13 and 16 to 25.
+    EXPECT_TRUE(near(frame.at(4, 17), kRed));
+    EXPECT_TRUE(near(frame.at(13, 26), kRed));
+    EXPECT_TRUE(near(frame.at(4, 27), kBlack));
+    EXPECT_TRUE(near(frame.at(14, 22), kBlack)) << "between the advances";
+    EXPECT_TRUE(near(frame.at(16, 22), kGreen));
+    // The second line's glyph: x 5 to 14, y 5 to 14.
+    EXPECT_TRUE(near(frame.at(5, 5), kBlue));
+    EXPECT_TRUE(near(frame.at(14, 14), kBlue));
+    EXPECT_TRUE(near(frame.at(4, 10), kBlack));
 }
 
 TEST_F(WidgetRendering, AClippingScrollViewDrawsNothingOutsideItsView) {
