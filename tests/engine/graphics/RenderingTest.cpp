@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/base/Retained.h"
+#include "engine/core/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/graphics/GLState.h"
 #include "engine/graphics/TextureCache.h"
@@ -78,6 +79,31 @@ TEST_F(Rendering, ASpriteShowsItsImageAtItsPositionScaledAndRotated) {
         const int area = int(16 * 8 * c.scale * c.scale);
         EXPECT_EQ(frame.count([](const Rgba& p) { return !near(p, kBlack); }), area) << c.name;
     }
+}
+
+// Texture pixels are points times the content scale factor; design points are frame pixels times
+// the view's scale.
+TEST_F(Rendering, TheContentScaleAndTheDesignResolutionMapPointsToPixels) {
+    struct Case {
+        float contentScale;
+        float design;  // the design width and height of the 64 x 64 frame
+        int side;      // pixels a 16 x 8 image covers across
+    } cases[] = {{1, 64, 16}, {2, 64, 8}, {1, 32, 32}, {2, 32, 16}};
+    for (const Case& c : cases) {
+        Director::shared()->setContentScaleFactor(c.contentScale);
+        GLView::shared()->setDesignResolutionSize(c.design, c.design, ResolutionPolicy::ExactFit);
+        Sprite* sprite = Sprite::create("Res/quadrants.png");
+        sprite->setAnchorPoint(Point());
+        root->addChild(sprite);
+        frame.draw(root.get());
+        root->removeAllChildren();
+        EXPECT_EQ(frame.count([](const Rgba& p) { return !near(p, kBlack); }), c.side * c.side / 2)
+            << c.contentScale << " " << c.design;
+        EXPECT_TRUE(near(frame.at(0, 0), kBlue)) << c.contentScale << " " << c.design;
+        EXPECT_TRUE(near(frame.at(c.side - 1, 0), kWhite));
+        EXPECT_TRUE(near(frame.at(0, c.side / 2 - 1), kRed));
+    }
+    Director::shared()->setContentScaleFactor(1);
 }
 
 TEST_F(Rendering, AJpegSpriteShowsTheDecodedPixels) {
