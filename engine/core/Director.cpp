@@ -8,6 +8,7 @@
 #include "engine/core/Scheduler.h"
 #include "engine/graphics/DrawingPrimitives.h"
 #include "engine/graphics/GLView.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Scene.h"
@@ -80,6 +81,7 @@ void Director::mainLoop(float dt) {
         actionManager_->update(dt);
     }
     draw::beginFrame();
+    render::beginFrame();
     if (runningScene_) runningScene_->visit();
     if (nextScene_) swapScenes();
     if (endRequested_) shutDownScene();

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "engine/graphics/GLState.h"
+#include "engine/graphics/Renderer.h"
+
 namespace tern::draw {
 
 namespace {
@@ -33,6 +36,25 @@ Command& record(Command::Kind kind, std::vector<Point> vertices) {
     command.blend = s.blend;
     s.recorded.push_back(std::move(command));
     return s.recorded.back();
+}
+
+// Draws what was recorded, when there is a context to draw into.
+void submit(render::Mode mode, const std::vector<Point>& points, const ColourF& colour) {
+    if (!render::active()) return;
+    std::vector<render::Vertex> vertices;
+    vertices.reserve(points.size());
+    ColourF premultiplied{colour.r * colour.a, colour.g * colour.a, colour.b * colour.a, colour.a};
+    const bool straight = state().blend.source == BlendFactor::SrcAlpha;
+    for (const Point& p : points) {
+        render::Vertex v;
+        v.x = p.x;
+        v.y = p.y;
+        v.colour = straight ? colour : premultiplied;
+        vertices.push_back(v);
+    }
+    // Point sizes are in pixels: callers multiply by the content scale factor themselves.
+    glstate::setPointSize(state().pointSize);
+    render::drawVertices(mode, vertices, nullptr, state().blend);
 }
 
 }  // namespace
@@ -67,24 +89,29 @@ BlendFunc blendFunc() {
 
 void drawPoint(const Point& point) {
     record(Command::Kind::Points, {point});
+    submit(render::Mode::Points, {point}, state().colour);
 }
 
 void drawPoints(const std::vector<Point>& points) {
     record(Command::Kind::Points, points);
+    submit(render::Mode::Points, points, state().colour);
 }
 
 void drawLine(const Point& from, const Point& to) {
     record(Command::Kind::Line, {from, to});
+    submit(render::Mode::Lines, {from, to}, state().colour);
 }
 
 void drawPoly(const std::vector<Point>& vertices, bool closed) {
     record(Command::Kind::Polygon, vertices).closed = closed;
+    submit(closed ? render::Mode::LineLoop : render::Mode::LineStrip, vertices, state().colour);
 }
 
 void drawSolidPoly(const std::vector<Point>& vertices, const ColourF& fill) {
     Command& command = record(Command::Kind::SolidPolygon, vertices);
     command.closed = true;
     command.fill = fill;
+    submit(render::Mode::TriangleFan, vertices, fill);
 }
 
 void drawCircle(const Point& centre, float radius, float angle, unsigned segments,
@@ -99,6 +126,7 @@ void drawCircle(const Point& centre, float radius, float angle, unsigned segment
         }
         if (lineToCentre) vertices.push_back(centre);
     }
+    submit(render::Mode::LineStrip, vertices, state().colour);
     Command& command = record(Command::Kind::Circle, std::move(vertices));
     command.centre = centre;
     command.radius = radius;

@@ -1,6 +1,7 @@
-// Immediate-mode drawing of points, lines, polygons and circles. The view is headless, so each
-// call is recorded with the drawing state it was made in; tests and tools read the records of the
-// frame. The frame loop calls beginFrame() before it draws, which starts a new record.
+// Immediate-mode drawing of points, lines, polygons and circles in the space of the node being
+// drawn. Each call is drawn into the current context (if any) and recorded with the drawing state
+// it was made in, so that headless tests and tools can read the records of the frame. The frame
+// loop calls beginFrame() before it draws, which starts a new record.
 #pragma once
 
 #include <vector>

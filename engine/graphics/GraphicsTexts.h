@@ -6,5 +6,8 @@ namespace tern::texts::graphics {
 inline constexpr char kImageMissing[] = "TextureCache: cannot read the image %s";
 inline constexpr char kImageUnknown[] = "TextureCache: %s is not a PNG or JPEG image";
 inline constexpr char kReloadFailed[] = "TextureCache: cannot reload %s; it keeps its old size";
+inline constexpr char kNoContext[] = "RenderContext: no off-screen context (%s); drawing is off";
+inline constexpr char kShaderFailed[] = "GLState: the %s program does not build: %s";
+inline constexpr char kSnapshotFailed[] = "Snapshot: cannot write %s";
 
 }  // namespace tern::texts::graphics

@@ -1,5 +1,7 @@
 #include "engine/graphics/TextureCache.h"
 
+#include <vector>
+
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/graphics/GraphicsTexts.h"
@@ -63,6 +65,18 @@ void TextureCache::removeAllTextures() {
     // Released after the map is empty, so a destructor that reaches the cache sees it consistent.
     std::map<std::string, Retained<Texture>> removed;
     removed.swap(textures_);
+}
+
+void TextureCache::removeUnusedTextures() {
+    std::vector<Retained<Texture>> unused;
+    for (auto entry = textures_.begin(); entry != textures_.end();) {
+        if (entry->second->referenceCount() == 1) {
+            unused.push_back(std::move(entry->second));
+            entry = textures_.erase(entry);
+        } else {
+            ++entry;
+        }
+    }
 }
 
 void TextureCache::reloadAllTextures() {

@@ -26,6 +26,9 @@ class TextureCache {
     void removeTexture(Texture* texture);
     void removeTextureForKey(const std::string& path);
     void removeAllTextures();
+    // Forgets (and so frees, with their GL textures) the textures that nothing but the cache
+    // holds, for example after a screen was left.
+    void removeUnusedTextures();
 
     // Loads every cached texture again after the rendering context was lost.
     void reloadAllTextures();

@@ -9,6 +9,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/files/FileUtils.h"
+#include "engine/graphics/RenderContext.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/host/HostTexts.h"
 #include "engine/input/ImeDispatcher.h"
 #include "engine/input/KeypadDispatcher.h"
@@ -94,6 +96,17 @@ extern "C" {
 JNIEXPORT void JNICALL Java_com_zarv_tern_EngineRenderer_nativeSetResourceRoot(JNIEnv* env, jclass,
                                                                                jstring directory) {
     FileUtils::shared()->setResourceRoot(jni::toUtf8(env, directory));
+}
+
+JNIEXPORT jboolean JNICALL Java_com_zarv_tern_EngineRenderer_nativeCreateSurface(JNIEnv*, jclass,
+                                                                                 jint width,
+                                                                                 jint height) {
+    return RenderContext::createOffscreen(width, height) ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jboolean JNICALL Java_com_zarv_tern_EngineRenderer_nativeSnapshot(JNIEnv* env, jclass,
+                                                                            jstring path) {
+    return render::writeSnapshot(jni::toUtf8(env, path)) ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT void JNICALL Java_com_zarv_tern_EngineRenderer_nativeRender(JNIEnv*, jclass) {

@@ -16,6 +16,11 @@ extern "C" {
 
 JNIEXPORT void JNICALL Java_com_zarv_tern_EngineRenderer_nativeSetResourceRoot(JNIEnv* env, jclass,
                                                                                jstring directory);
+JNIEXPORT jboolean JNICALL Java_com_zarv_tern_EngineRenderer_nativeCreateSurface(JNIEnv*, jclass,
+                                                                                 jint width,
+                                                                                 jint height);
+JNIEXPORT jboolean JNICALL Java_com_zarv_tern_EngineRenderer_nativeSnapshot(JNIEnv* env, jclass,
+                                                                            jstring path);
 JNIEXPORT void JNICALL Java_com_zarv_tern_EngineRenderer_nativeRender(JNIEnv*, jclass);
 JNIEXPORT void JNICALL Java_com_zarv_tern_EngineRenderer_nativeOnPause(JNIEnv*, jclass);
 JNIEXPORT void JNICALL Java_com_zarv_tern_EngineRenderer_nativeOnResume(JNIEnv*, jclass);

@@ -1,6 +1,9 @@
 #include "engine/nodes/LayerColour.h"
 
+#include <cmath>
+
 #include "engine/core/Director.h"
+#include "engine/graphics/Renderer.h"
 
 namespace tern {
 
@@ -61,6 +64,46 @@ bool LayerGradient::initWithColours(const Rgba& start, const Rgba& end, const Po
     endOpacity_ = end.a;
     vector_ = vector;
     return initWithColour(start);
+}
+
+namespace {
+ColourF straight(const Rgb& colour, uint8_t opacity) {
+    return render::vertexColour(colour, opacity, false);
+}
+}  // namespace
+
+void LayerColour::drawCorners(const ColourF corners[4]) {
+    render::drawColourRect(Rect(Point(), contentSize()), corners, blendFunc_);
+}
+
+void LayerColour::draw() {
+    if (!render::active()) return;
+    const ColourF c = straight(colour(), opacity());
+    const ColourF corners[4] = {c, c, c, c};
+    drawCorners(corners);
+}
+
+void LayerGradient::draw() {
+    const float length = std::hypot(vector_.x, vector_.y);
+    if (!render::active() || length == 0) return;
+    // Each corner's share of the start colour: 1 where the vector starts, 0 where it ends. With
+    // compression a diagonal vector is stretched so that both colours reach their corners.
+    const float root2 = std::sqrt(2.0f);
+    Point u(vector_.x / length, vector_.y / length);
+    if (compressedInterpolation_) {
+        const float stretch = root2 / (std::fabs(u.x) + std::fabs(u.y));
+        u = Point(u.x * stretch, u.y * stretch);
+    }
+    const Point corner[4] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    const ColourF start = straight(colour(), opacity());
+    const ColourF end = straight(endColour_, endOpacity_);
+    ColourF corners[4];
+    for (size_t i = 0; i < 4; ++i) {
+        const float share = (root2 - u.x * corner[i].x - u.y * corner[i].y) / (2 * root2);
+        corners[i] = {end.r + (start.r - end.r) * share, end.g + (start.g - end.g) * share,
+                      end.b + (start.b - end.b) * share, end.a + (start.a - end.a) * share};
+    }
+    drawCorners(corners);
 }
 
 }  // namespace tern

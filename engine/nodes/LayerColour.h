@@ -25,6 +25,12 @@ class LayerColour : public Layer {
     const draw::BlendFunc& blendFunc() const { return blendFunc_; }
     void setBlendFunc(const draw::BlendFunc& blend) { blendFunc_ = blend; }
 
+    void draw() override;
+
+  protected:
+    // Fills the content rectangle; corners bottom left, bottom right, top left, top right.
+    void drawCorners(const ColourF corners[4]);
+
   private:
     draw::BlendFunc blendFunc_{draw::BlendFactor::SrcAlpha, draw::BlendFactor::OneMinusSrcAlpha};
 };
@@ -51,6 +57,8 @@ class LayerGradient : public LayerColour {
     // Whether a diagonal vector is stretched so both colours reach the corners.
     bool isCompressedInterpolation() const { return compressedInterpolation_; }
     void setCompressedInterpolation(bool compressed) { compressedInterpolation_ = compressed; }
+
+    void draw() override;
 
   private:
     Rgb endColour_;

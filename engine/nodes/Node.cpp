@@ -6,6 +6,7 @@
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/core/Director.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/input/Touch.h"
 
 namespace tern {
@@ -280,6 +281,7 @@ Rect Node::boundingBox() const {
 void Node::visit() {
     if (!visible_) return;
     ++visitCount_;
+    render::pushTransform(nodeToParentTransform());
     std::vector<Retained<Node>> children = childrenSnapshot();
     auto firstAbove = std::find_if(children.begin(), children.end(),
                                    [](const Retained<Node>& child) { return child->zOrder_ >= 0; });
@@ -289,6 +291,7 @@ void Node::visit() {
     draw();
     for (auto it = firstAbove; it != children.end(); ++it)
         if ((*it)->parent_ == this) (*it)->visit();
+    render::popTransform();
 }
 
 }  // namespace tern

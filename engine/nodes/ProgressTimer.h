@@ -2,6 +2,8 @@
 // sweep around it that starts at twelve o'clock.
 #pragma once
 
+#include <vector>
+
 #include "engine/base/Retained.h"
 #include "engine/nodes/Sprite.h"
 
@@ -43,7 +45,14 @@ class ProgressTimer : public Node {
     void setColour(const Rgb& colour) override;
     void setOpacity(uint8_t opacity) override;
 
+    // The shown part of the sprite's image: the bar's rectangle, or the sweep cut to the content
+    // rectangle. Nothing at 0 %.
+    void draw() override;
+
   private:
+    // The outline of the radial sweep, in the timer's space, starting at the midpoint.
+    std::vector<Point> sweepOutline() const;
+
     Retained<Sprite> sprite_;
     ProgressTimerType type_ = ProgressTimerType::Radial;
     float percentage_ = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/graphics/SpriteFrame.h"
 #include "engine/graphics/SpriteFrameCache.h"
 #include "engine/graphics/Texture.h"
@@ -142,6 +143,28 @@ SpriteFrame* Sprite::displayFrame() const {
                        offsetPosition_.y - (contentSize().height - size.height) / 2);
     return SpriteFrame::create(texture_.get(), textureRect_, rectRotated_, centreOffset,
                                contentSize());
+}
+
+void Sprite::draw() {
+    ++drawCount_;
+    if (!texture_ || !render::active()) return;
+    const float scale = Director::shared()->contentScaleFactor();
+    const Rect source(textureRect_.origin.x * scale, textureRect_.origin.y * scale,
+                      textureRect_.size.width * scale, textureRect_.size.height * scale);
+    const bool premultiplied = texture_->hasPremultipliedAlpha();
+    // Straight alpha blends by its alpha where the default expects premultiplied pixels.
+    draw::BlendFunc blend = blendFunc_;
+    if (!premultiplied && blend == draw::BlendFunc()) {
+        blend = {draw::BlendFactor::SrcAlpha, draw::BlendFactor::OneMinusSrcAlpha};
+    }
+    render::TexturedRect rect;
+    rect.source = source;
+    rect.rotated = rectRotated_;
+    rect.flipX = flipX_;
+    rect.flipY = flipY_;
+    rect.target = Rect(offsetPosition_, textureRect_.size);
+    render::drawTexturedRect(texture_.get(), rect,
+                             render::vertexColour(colour(), opacity(), premultiplied), blend);
 }
 
 }  // namespace tern

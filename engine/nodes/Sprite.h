@@ -61,8 +61,9 @@ class Sprite : public Node {
     const draw::BlendFunc& blendFunc() const { return blendFunc_; }
     void setBlendFunc(const draw::BlendFunc& blend) { blendFunc_ = blend; }
 
-    // The headless view draws no pixels; it counts the draws.
-    void draw() override { ++drawCount_; }
+    // Draws the rectangle tinted by the node's colour and opacity (nothing while headless), and
+    // counts the draws either way.
+    void draw() override;
     unsigned drawCount() const { return drawCount_; }
 
   private:

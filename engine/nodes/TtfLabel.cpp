@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "engine/base/Utf8.h"
+#include "engine/core/Director.h"
+#include "engine/graphics/Font.h"
+#include "engine/graphics/Renderer.h"
 
 namespace tern {
 
@@ -12,8 +15,12 @@ namespace {
 constexpr char kDefaultFont[] = "Helvetica";
 constexpr float kDefaultFontSize = 12;
 
-float characterWidth(char32_t codePoint, float fontSize) {
-    return codePoint < 0x0250 ? fontSize / 2 : fontSize;
+float alignment(TextHAlignment a) {
+    return a == TextHAlignment::Left ? 0 : a == TextHAlignment::Center ? 0.5f : 1;
+}
+
+float alignment(TextVAlignment a) {
+    return a == TextVAlignment::Top ? 0 : a == TextVAlignment::Center ? 0.5f : 1;
 }
 
 }  // namespace
@@ -116,7 +123,13 @@ void TtfLabel::setOutlineWidth(float width, bool mustUpdateTexture) {
     change(outlineWidth_, width, mustUpdateTexture);
 }
 
+Font* TtfLabel::font() const {
+    return Font::get(fontName_, fontSize_ * Director::shared()->contentScaleFactor());
+}
+
 void TtfLabel::updateTexture() {
+    Font* face = font();
+    const float scale = Director::shared()->contentScaleFactor();
     lines_.assign(1, std::string());
     float lineWidth = 0, widest = 0;
     for (const utf8::Character& c : utf8::characters(text_)) {
@@ -125,7 +138,7 @@ void TtfLabel::updateTexture() {
             lineWidth = 0;
             continue;
         }
-        float width = characterWidth(c.codePoint, fontSize_);
+        const float width = face ? face->advance(c.codePoint) / scale : 0;
         if (dimensions_.width > 0 && lineWidth > 0 && lineWidth + width > dimensions_.width) {
             lines_.emplace_back();
             lineWidth = 0;
@@ -135,12 +148,41 @@ void TtfLabel::updateTexture() {
         widest = std::max(widest, lineWidth);
     }
     if (text_.empty()) lines_.clear();
-    Size measured(std::ceil(widest), fontSize_ * static_cast<float>(lines_.size()));
+    renderedOutline_ = outlineEnabled_ && outlineWidth_ > 0;
+    // The outline reaches out of the glyphs by its width on every side.
+    const float margin = renderedOutline_ ? outlineWidth_ : 0;
+    const float lineHeight = face ? face->lineHeight() / scale : 0;
+    Size measured(std::ceil(widest + 2 * margin),
+                  std::ceil(lineHeight * static_cast<float>(lines_.size()) + 2 * margin));
+    if (lines_.empty()) measured = Size();
     Size size(dimensions_.width > 0 ? dimensions_.width : measured.width,
               dimensions_.height > 0 ? dimensions_.height : measured.height);
+    setTexture(nullptr);
     setTextureRect(Rect(Point(), size));
-    renderedOutline_ = outlineEnabled_ && outlineWidth_ > 0;
+    if (render::active()) rasterise();
     ++renderCount_;
+}
+
+void TtfLabel::rasterise() {
+    Font* face = font();
+    const Size size = contentSize();
+    if (!face || size.width <= 0 || size.height <= 0) return;
+    const float scale = Director::shared()->contentScaleFactor();
+    Font::Style style;
+    style.fill = fillColour_;
+    style.outline = renderedOutline_;
+    style.outlineColour = outlineColour_;
+    style.outlineWidth = outlineWidth_ * scale;
+    setTexture(Texture::createWithImage(
+        face->render(lines_, int(std::lround(size.width * scale)),
+                     int(std::lround(size.height * scale)), alignment(hAlignment_),
+                     alignment(vAlignment_), style.outline ? style.outlineWidth : 0, style)));
+}
+
+void TtfLabel::draw() {
+    // A label measured while nothing could be drawn gets its pixels at its first draw.
+    if (render::active() && !texture()) rasterise();
+    Sprite::draw();
 }
 
 }  // namespace tern

@@ -1,11 +1,12 @@
 // Text rendered with a font name and a point size into a texture, with a fill colour and an
-// optional outline. Each change of what the texture shows renders it again; the headless view
-// renders no pixels but measures the text and counts the renders.
+// optional outline. Each change of what the texture shows renders it again: the text is measured
+// with the real font (engine/graphics/Font.h) and, when there is a context to draw into, its
+// glyphs are rasterised; headless, only the measuring and the render count happen.
 //
-// Measuring: a character is half the font size wide (characters beyond Latin scripts a whole font
-// size), a line is the font size high. Lines break at "\n" and, when the dimensions give a width,
-// wherever the next character would not fit. Non-zero dimensions are the content size; a zero
-// side takes the measured one.
+// Measuring: characters advance as the font says, a line is the font's line height. Lines break
+// at "\n" and, when the dimensions give a width, wherever the next character would not fit. An
+// outline (on, with a width above 0) widens the measured size by its width on every side.
+// Non-zero dimensions are the content size; a zero side takes the measured one.
 #pragma once
 
 #include <string>
@@ -16,6 +17,8 @@
 #include "engine/nodes/Sprite.h"
 
 namespace tern {
+
+class Font;
 
 enum class TextHAlignment { Left = 0, Center = 1, Right = 2 };
 enum class TextVAlignment { Top = 0, Center = 1, Bottom = 2 };
@@ -70,7 +73,12 @@ class TtfLabel : public Sprite, public LabelProtocol {
     // Whether the last render drew the outline, and with what.
     bool renderedWithOutline() const { return renderedOutline_; }
 
+    void draw() override;
+
   private:
+    Font* font() const;
+    void rasterise();
+
     template <typename T>
     void change(T& field, const T& value, bool mustUpdateTexture);
 

@@ -1,6 +1,8 @@
 // A label drawn with the glyphs of a bitmap font: a glyph description file in the common text
-// form ("common lineHeight=..." and one "char id=... xadvance=..." line per glyph). The label's
-// size follows its text: the widest line's advances by the line height times the lines.
+// form ("common lineHeight=...", a "page id=0 file=..." line naming the glyph picture beside the
+// file, and one "char id=... x=... y=... width=... height=... xoffset=... yoffset=...
+// xadvance=..." line per glyph). The label's size follows its text: the widest line's advances by
+// the line height times the lines.
 #pragma once
 
 #include <map>
@@ -8,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Retained.h"
+#include "engine/graphics/Texture.h"
 #include "engine/nodes/LabelProtocol.h"
 #include "engine/nodes/Node.h"
 
@@ -16,6 +20,15 @@ namespace tern {
 struct BitmapFontMetrics {
     float lineHeight = 0;
     std::map<uint32_t, float> advances;  // by code point
+    // Where each glyph is in the picture (pixels, from its top left) and where it goes from the
+    // pen (offsets from the top of the line, y down).
+    struct Glyph {
+        Rect rect;
+        float xOffset = 0;
+        float yOffset = 0;
+    };
+    std::map<uint32_t, Glyph> glyphs;
+    std::string page;  // the picture's file, relative to the description's folder
 };
 
 class BitmapFontLabel : public Node, public LabelProtocol {
@@ -32,6 +45,11 @@ class BitmapFontLabel : public Node, public LabelProtocol {
     // False, with a log line, when the file cannot be read; the label keeps its font.
     bool setFontFile(const std::string& file);
     const BitmapFontMetrics* metrics() const { return metrics_.get(); }
+    // The glyph picture; null when the file names none or it cannot be loaded.
+    Texture* page() const { return page_.get(); }
+
+    // Each glyph from the picture at its place, tinted by the node's colour and opacity.
+    void draw() override;
 
     // Reads the glyph description; null when it holds no "common" line with a line height.
     static std::shared_ptr<const BitmapFontMetrics> parseMetrics(const std::string& text);
@@ -42,6 +60,7 @@ class BitmapFontLabel : public Node, public LabelProtocol {
     std::string text_;
     std::string fontFile_;
     std::shared_ptr<const BitmapFontMetrics> metrics_;
+    Retained<Texture> page_;
 };
 
 }  // namespace tern

@@ -1,6 +1,7 @@
 #include "engine/widgets/LabelAtlas.h"
 
 #include "engine/base/Utf8.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/graphics/TextureCache.h"
 
 namespace tern {
@@ -32,6 +33,27 @@ long LabelAtlas::cellIndexFor(uint32_t character) const {
     long rows = static_cast<long>(charMap_->pixelsHigh() / itemHeight_);
     long index = static_cast<long>(character - startCharacter_);
     return index < columns * rows ? index : -1;
+}
+
+void LabelAtlas::draw() {
+    if (!render::active() || !charMap_) return;
+    // Cells are counted in the map's pixels, as cellIndexFor counts them.
+    const long perRow = long(float(charMap_->pixelsWide()) / itemWidth_);
+    if (perRow <= 0) return;
+    const ColourF colour =
+        render::vertexColour(this->colour(), opacity(), charMap_->hasPremultipliedAlpha());
+    float x = 0;
+    for (const utf8::Character& c : utf8::characters(text_)) {
+        const long cell = cellIndexFor(c.codePoint);
+        if (cell >= 0) {
+            render::TexturedRect rect;
+            rect.source = Rect(float(cell % perRow) * itemWidth_,
+                               float(cell / perRow) * itemHeight_, itemWidth_, itemHeight_);
+            rect.target = Rect(x, 0, itemWidth_, itemHeight_);
+            render::drawTexturedRect(charMap_.get(), rect, colour, draw::BlendFunc());
+        }
+        x += itemWidth_;
+    }
 }
 
 }  // namespace tern

@@ -26,6 +26,9 @@ class LabelAtlas : public Node, public LabelProtocol {
     // the map does not have.
     long cellIndexFor(uint32_t character) const;
 
+    // Each character's cell side by side, tinted by the node's colour and opacity.
+    void draw() override;
+
   private:
     LabelAtlas() { setAnchorPoint(Point(0.5f, 0.5f)); }
 

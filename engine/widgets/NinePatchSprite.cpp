@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Director.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/graphics/TextureCache.h"
 
 namespace tern {
@@ -85,6 +86,44 @@ std::array<Rect, 9> NinePatchSprite::patches() const {
             parts[row * 3 + column] = Rect(xs[column], ys[row], ws[column], hs[row]);
     }
     return parts;
+}
+
+void NinePatchSprite::draw() {
+    Texture* texture = frame_ ? frame_->texture() : nullptr;
+    if (!render::active() || !texture) return;
+    // The picture's own parts, cut by the insets as they are (the patches shrink, not the cut).
+    const Rect& picture = frame_->rect();
+    const float w = picture.size.width, h = picture.size.height;
+    const float xs[] = {0, insets_.left, w - insets_.right};
+    const float ws[] = {insets_.left, std::max(0.0f, w - insets_.left - insets_.right),
+                        insets_.right};
+    const float ys[] = {0, insets_.bottom, h - insets_.top};
+    const float hs[] = {insets_.bottom, std::max(0.0f, h - insets_.bottom - insets_.top),
+                        insets_.top};
+    const float scale = Director::shared()->contentScaleFactor();
+    const ColourF colour =
+        render::vertexColour(this->colour(), opacity(), texture->hasPremultipliedAlpha());
+    const std::array<Rect, 9> targets = patches();
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const Rect& target = targets[size_t(row * 3 + column)];
+            if (target.size.width <= 0 || target.size.height <= 0) continue;
+            // Texture rows start at the picture's top.
+            const float top = h - ys[row] - hs[row];
+            // Half a texel in from the sides that meet another part, so that filtering does
+            // not blend the neighbour's pixels into a stretched part.
+            const float inLeft = column > 0 ? 0.5f : 0, inRight = column < 2 ? 0.5f : 0;
+            const float inTop = row < 2 ? 0.5f : 0, inBottom = row > 0 ? 0.5f : 0;
+            const float sourceW = ws[column] * scale, sourceH = hs[row] * scale;
+            if (sourceW <= inLeft + inRight || sourceH <= inTop + inBottom) continue;
+            render::TexturedRect part;
+            part.source = Rect((picture.origin.x + xs[column]) * scale + inLeft,
+                               (picture.origin.y + top) * scale + inTop, sourceW - inLeft - inRight,
+                               sourceH - inTop - inBottom);
+            part.target = target;
+            render::drawTexturedRect(texture, part, colour, draw::BlendFunc());
+        }
+    }
 }
 
 }  // namespace tern

@@ -42,6 +42,9 @@ class NinePatchSprite : public Node {
     // the insets, the insets shrink in proportion.
     std::array<Rect, 9> patches() const;
 
+    // Each part of the picture stretched over its patch, tinted by the node's colour and opacity.
+    void draw() override;
+
   private:
     Retained<SpriteFrame> frame_;
     Insets insets_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Director.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/widgets/TouchHit.h"
@@ -168,6 +169,17 @@ void ScrollView::touchEnded(Touch* touch) {
 
 void ScrollView::touchCancelled(Touch* touch) {
     touchEnded(touch);
+}
+
+void ScrollView::visit() {
+    if (!clipsToBounds_ || !isVisible()) {
+        Node::visit();
+        return;
+    }
+    const AffineTransform toWorld = nodeToParentTransform().then(render::currentTransform());
+    render::pushClip(toWorld.apply(Rect(Point(), viewSize_)));
+    Node::visit();
+    render::popClip();
 }
 
 }  // namespace tern

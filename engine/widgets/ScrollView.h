@@ -64,6 +64,8 @@ class ScrollView : public Layer {
 
     // The container's size.
     void setContentSize(const Size& size) override;
+    // While clipping, nothing of the container shows outside the view's rectangle.
+    void visit() override;
     void addChild(Node* child) override;
     void addChild(Node* child, int zOrder) override;
     void addChild(Node* child, int zOrder, int tag) override;

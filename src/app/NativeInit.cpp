@@ -6,6 +6,7 @@
 #include "engine/graphics/DrawingPrimitives.h"
 #include "engine/graphics/GLState.h"
 #include "engine/graphics/GLView.h"
+#include "engine/graphics/RenderContext.h"
 #include "engine/graphics/TextureCache.h"
 
 namespace {
@@ -20,6 +21,8 @@ void nativeInit(int width, int height) {
         return;
     }
     tern::GLView::shared()->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    // The programs are built now when a surface exists; headless, drawing never needs them.
+    if (tern::RenderContext::current()) tern::glstate::reloadDefaultShaders();
     // The one application lives as long as the process.
     auto* application = new GameApplication();
     application->run();

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <regex>
 
+#include "engine/files/FileUtils.h"
+#include "engine/graphics/Image.h"
 #include "support/ChildProcess.h"
 #include "support/ScratchDirectory.h"
 
@@ -112,6 +114,39 @@ TEST_F(Launcher, ReplaysAnInputScript) {
     EXPECT_EQ(stopLine(out).reason, "time limit") << out;
 }
 
+// A red layer added to the running scene: the snapshots of a script event and of the exit show it
+// in the bottom left corner and nothing of it elsewhere.
+TEST_F(Launcher, WritesSnapshotsOfTheFrameOnRequestAndAtExit) {
+    const std::string lua = scratch_.write(
+        "red.lua",
+        "local scene = tern.Director:shared():runningScene()\n"
+        "local size = tern.Director:shared():winSize()\n"
+        "scene:addChild(tern.LayerColour:create(tern.rgba(255, 0, 0, 255), size.width / 2,"
+        " size.height / 4), 50)\n");
+    const std::string script =
+        scratch_.write("input.txt", "0.1 snapshot " + scratch_.path("event.png") + "\n");
+    ChildProcess launcher(
+        command({"--size", "120x200", "--time-limit", "0.5", "--run-lua", lua, "--script", script,
+                 "--snapshot-at-exit", scratch_.path("exit.png")}));
+    ASSERT_EQ(launcher.wait(kRunLimit), 0) << launcher.output() << launcher.errors();
+    EXPECT_NE(launcher.output().find("launcher: drawing off-screen\n"), std::string::npos);
+
+    for (const char* name : {"event.png", "exit.png"}) {
+        std::optional<std::string> bytes = FileUtils::shared()->readFile(scratch_.path(name));
+        ASSERT_TRUE(bytes) << name << " missing\n" << launcher.output();
+        std::optional<Image> image = decodeImage(*bytes);
+        ASSERT_TRUE(image) << name;
+        ASSERT_EQ(image->width, 120);
+        ASSERT_EQ(image->height, 200);
+        EXPECT_EQ(image->pixel(2, 197), (Rgba{255, 0, 0, 255})) << name << ": bottom left";
+        EXPECT_EQ(image->pixel(117, 2), (Rgba{0, 0, 0, 255})) << name << ": top right";
+        int red = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 120; ++x) red += image->pixel(x, y) == Rgba{255, 0, 0, 255};
+        EXPECT_NEAR(red, 60 * 50, 60 + 50) << name << ": a quarter of the height, half the width";
+    }
+}
+
 TEST_F(Launcher, StopsOnATerminationSignal) {
     ChildProcess launcher(command({}));
     ASSERT_TRUE(launcher.waitForOutput("launcher: started on a 640 x 1136 surface\n", kRunLimit))
@@ -139,6 +174,11 @@ TEST_F(Launcher, RefusesABadCommandLineOrScriptWithAClearMessage) {
         {{"--script", backwards}, 2, backwards + ":2: time 0.2 comes before the previous event's"},
         {{"--script", resumeFirst}, 2, resumeFirst + ":1: resume while not paused"},
         {{"--library", scratch_.path("missing.so")}, 1, "cannot load the native library"},
+        {{"--snapshot-every", "10"}, 2, "--snapshot-every and --snapshot-dir go together"},
+        {{"--snapshot-every", "0", "--snapshot-dir", "x"},
+         2,
+         "--snapshot-every '0' is not a positive integer"},
+        {{"--no-draw", "--snapshot-at-exit", "x.png"}, 2, "snapshots need drawing"},
     };
     for (const auto& c : cases) {
         ChildProcess launcher(command(c.options));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/files/FileUtils.h"
 #include "engine/graphics/SpriteFrameCache.h"
 #include "engine/graphics/TextureCache.h"
@@ -79,6 +80,20 @@ TEST_F(TextureCacheTest, RemovalForgetsTexturesThatSpritesStillHold) {
     EXPECT_EQ(held->pixelsWide(), 48) << "still alive for its holder";
     Texture* again = cache->addImage("Res/bg.png");
     EXPECT_NE(again, held.get()) << "loaded afresh after removal";
+}
+
+TEST_F(TextureCacheTest, UnusedTexturesAreFreedAndHeldOnesKept) {
+    Retained<Texture> holder = cache->addImage("Res/bg.png");  // as a sprite holds it
+    ASSERT_TRUE(holder);
+    cache->addImage("Res/card.jpg");
+    AutoreleasePool::current().drain();  // only the cache holds the JPEG now
+    cache->removeUnusedTextures();
+    EXPECT_EQ(cache->count(), 1u);
+    EXPECT_EQ(cache->textureForKey("Res/bg.png"), holder.get());
+    EXPECT_EQ(cache->textureForKey("Res/card.jpg"), nullptr);
+    holder.reset();
+    cache->removeUnusedTextures();
+    EXPECT_EQ(cache->count(), 0u);
 }
 
 TEST_F(TextureCacheTest, ReloadTakesEveryImageAgain) {

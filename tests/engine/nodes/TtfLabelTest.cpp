@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/base/Retained.h"
+#include "engine/base/Utf8.h"
+#include "engine/graphics/Font.h"
 #include "engine/nodes/TtfLabel.h"
 #include "support/EngineSetup.h"
 
@@ -74,26 +77,55 @@ TEST_F(TtfLabelTest, ANewLabelHasAWhiteOutlineOfWidthZeroSwitchedOff) {
     EXPECT_EQ(label->contentSize(), Size(0, 0));
 }
 
-TEST_F(TtfLabelTest, TheTextIsMeasuredAndBrokenIntoLines) {
-    struct Case {
-        const char* text;
-        Size dimensions;
-        Size size;
-        std::vector<std::string> lines;
+// Sizes come from the font that the name resolves to, so the cases compare a label with the
+// font's own advances and line height, and with other labels, rather than with fixed numbers.
+TEST_F(TtfLabelTest, TheTextIsMeasuredWithTheFontAndBrokenIntoLines) {
+    Font* font = Font::get("Arial", 10);
+    ASSERT_NE(font, nullptr);
+    const float line = font->lineHeight();
+    auto width = [&](const char* text) {
+        float sum = 0;
+        for (const utf8::Character& c : utf8::characters(text)) sum += font->advance(c.codePoint);
+        return std::ceil(sum);
     };
-    const Case cases[] = {
-        {"abcd", {}, {20, 10}, {"abcd"}},  // 5 points per Latin character
-        {"ab\ncdef", {}, {20, 20}, {"ab", "cdef"}},
-        {"abcdef", {15, 0}, {15, 20}, {"abc", "def"}},  // wrapped at the width
-        {"\xe9\x87\x91\xe8\xb2\xa8", {}, {20, 10}, {"\xe9\x87\x91\xe8\xb2\xa8"}},  // two wide
-        {"ab", {100, 40}, {100, 40}, {"ab"}},
+    auto measure = [](const char* text, Size dimensions = {}) {
+        return TtfLabel::create(text, "Arial", 10, dimensions, TextHAlignment::Left);
     };
-    for (const Case& c : cases) {
-        TtfLabel* label = TtfLabel::create(c.text, "Arial", 10, c.dimensions, TextHAlignment::Left);
-        ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->contentSize(), c.size) << c.text;
-        EXPECT_EQ(label->renderedLines(), c.lines) << c.text;
+    EXPECT_GT(line, 10) << "a line is taller than the em";
+    EXPECT_LT(line, 20);
+
+    TtfLabel* plain = measure("abcd");
+    EXPECT_EQ(plain->contentSize(), Size(width("abcd"), line));
+    EXPECT_GT(width("abcd"), 4 * 4.0f);
+    EXPECT_LT(width("abcd"), 4 * 8.0f);
+    EXPECT_LT(width("iiii"), width("WWWW")) << "proportional, not a fixed rule";
+
+    TtfLabel* twoLines = measure("ab\ncdef");
+    EXPECT_EQ(twoLines->contentSize(), Size(width("cdef"), 2 * line));
+    EXPECT_EQ(twoLines->renderedLines(), (std::vector<std::string>{"ab", "cdef"}));
+
+    TtfLabel* wrapped = measure("abcdefgh", Size(15, 0));
+    ASSERT_GT(wrapped->renderedLines().size(), 1u);
+    std::string joined;
+    for (const std::string& text : wrapped->renderedLines()) {
+        EXPECT_LE(width(text.c_str()), 15 + 1) << text;  // ceil of a line that fits
+        joined += text;
     }
+    EXPECT_EQ(joined, "abcdefgh");
+    EXPECT_EQ(wrapped->contentSize(),
+              Size(15, line * static_cast<float>(wrapped->renderedLines().size())));
+
+    TtfLabel* wide = measure("\xe9\x87\x91\xe8\xb2\xa8");
+    EXPECT_EQ(wide->renderedLines().size(), 1u);
+    EXPECT_GT(wide->contentSize().width, 0);
+
+    EXPECT_EQ(measure("ab", Size(100, 40))->contentSize(), Size(100, 40));
+
+    TtfLabel* outlined = measure("abcd");
+    outlined->setOutlineWidth(3, false);
+    outlined->setOutlineEnabled(true);
+    EXPECT_EQ(outlined->contentSize(), Size(width("abcd") + 6, line + 6))
+        << "the outline widens every side";
 }
 
 TEST_F(TtfLabelTest, LabelsAreUsableThroughTheSetStringInterface) {

@@ -109,9 +109,18 @@ public final class DesktopLauncher {
             // Read by the update check when it starts.
             System.setProperty("zarv.rootServer", options.rootServer);
         }
+        boolean drawing = options.draw
+                && EngineRenderer.nativeCreateSurface(options.width, options.height);
+        if (options.draw && !drawing) {
+            System.err.println("launcher: no GL surface; running without drawing");
+        }
         EngineRenderer.nativeInit(options.width, options.height);
         System.out.println("launcher: started on a " + options.width + " x " + options.height
                 + " surface");
+        System.out.println(drawing ? "launcher: drawing off-screen" : "launcher: not drawing");
+        if (options.snapshotDirectory != null) {
+            new File(options.snapshotDirectory).mkdirs();
+        }
         if (options.luaFile != null) {
             String path = new File(options.luaFile).getAbsolutePath();
             if (!EngineRenderer.nativeRunScriptFile(path)) {
@@ -140,6 +149,10 @@ public final class DesktopLauncher {
             if (!input.paused) {
                 EngineRenderer.nativeRender();
                 ++frames;
+                if (options.snapshotEvery > 0 && frames % options.snapshotEvery == 0) {
+                    snapshot(new File(options.snapshotDirectory,
+                            String.format("frame-%06d.png", frames)).getPath());
+                }
             }
             if (EngineRenderer.nativeExitRequested()) {
                 reason = "exit request";
@@ -153,10 +166,20 @@ public final class DesktopLauncher {
                 nextFrame = System.nanoTime();  // fell behind: do not rush to catch up
             }
         }
+        if (options.snapshotAtExit != null) snapshot(options.snapshotAtExit);
         double seconds = (System.nanoTime() - start) / 1e9;
         System.out.printf("launcher: stopped by %s after %.3f s and %d frames%n", reason, seconds,
                 frames);
         return reason.equals("exit request") ? EngineRenderer.nativeExitStatus() : 0;
+    }
+
+    private static void snapshot(String path) {
+        String absolute = new File(path).getAbsolutePath();
+        if (EngineRenderer.nativeSnapshot(absolute)) {
+            System.out.println("launcher: wrote " + absolute);
+        } else {
+            System.err.println("launcher: cannot write the snapshot " + absolute);
+        }
     }
 
     private static void stopForShutdown() {
@@ -222,6 +245,11 @@ public final class DesktopLauncher {
         public void resume() {
             EngineRenderer.nativeOnResume();
             paused = false;
+        }
+
+        @Override
+        public void snapshot(String file) {
+            DesktopLauncher.snapshot(file);
         }
     }
 }

@@ -16,6 +16,16 @@ public final class EngineRenderer {
     public static native void nativeSetResourceRoot(String directory);
 
     /**
+     * Makes an off-screen GL surface of the given pixels current on this thread, as the phone's
+     * view does before it calls nativeInit; a later call replaces a lost one. False when no GL
+     * context can be made: the engine then runs without drawing.
+     */
+    public static native boolean nativeCreateSurface(int width, int height);
+
+    /** Writes the last frame drawn as a PNG file; false when there is none or the file fails. */
+    public static native boolean nativeSnapshot(String path);
+
+    /**
      * The surface exists with the given size in pixels: the first call starts the application,
      * later ones restore the rendering context after it was lost.
      */

@@ -9,7 +9,8 @@ import java.util.Collections;
 import java.util.List;
 
 /**
- * Timed input events that the launcher replays: touches, keys, text, pause and resume. The
+ * Timed input events that the launcher replays: touches, keys, text, pause, resume and
+ * snapshots. The
  * format is in docs/launcher.md.
  */
 final class InputScript {
@@ -26,6 +27,8 @@ final class InputScript {
         void pause();
 
         void resume();
+
+        void snapshot(String file);
     }
 
     private interface Action {
@@ -121,6 +124,11 @@ final class InputScript {
                     if (!paused) throw error("resume while not paused");
                     paused = false;
                     action = Target::resume;
+                    break;
+                case "snapshot":
+                    expectWords(words, 3);
+                    String file = words[2];
+                    action = target -> target.snapshot(file);
                     break;
                 default:
                     throw error("unknown event '" + event + "'");

@@ -5,7 +5,8 @@ final class LaunchOptions {
     static final String USAGE =
             "usage: launcher --resources DIR --writable DIR [--size WIDTHxHEIGHT]"
             + " [--time-limit SECONDS] [--script FILE] [--run-lua FILE] [--library PATH]"
-            + " [--root-server URL]\n"
+            + " [--root-server URL]"
+            + " [--no-draw] [--snapshot-every N --snapshot-dir DIR] [--snapshot-at-exit FILE]\n"
             + "  --resources DIR      the packaged resources (the unpacked assets)\n"
             + "  --writable DIR       the writable directory (created if missing)\n"
             + "  --size WxH           the surface size in pixels (default 640x1136)\n"
@@ -16,7 +17,11 @@ final class LaunchOptions {
             + "  --library PATH       the native library (default: libgame.so from"
             + " java.library.path)\n"
             + "  --root-server URL    ask this root server instead of the built-in three"
-            + " (http://HOST[:PORT]/PATH, before /server_zarv_a.php)";
+            + " (http://HOST[:PORT]/PATH, before /server_zarv_a.php)\n"
+            + "  --no-draw            run the engine without a GL surface (nothing is drawn)\n"
+            + "  --snapshot-every N   write every Nth frame as DIR/frame-NNNNNN.png\n"
+            + "  --snapshot-dir DIR   where --snapshot-every writes (created if missing)\n"
+            + "  --snapshot-at-exit FILE  write the last frame as FILE when the run ends";
 
     int width = 640;
     int height = 1136;
@@ -29,6 +34,11 @@ final class LaunchOptions {
     String library;
     /** Replaces the update check's root servers; null keeps the built-in ones. */
     String rootServer;
+    boolean draw = true;
+    /** 0 for none. */
+    int snapshotEvery;
+    String snapshotDirectory;
+    String snapshotAtExit;
     boolean help;
 
     /** Parses the arguments; a bad one throws with a message that names it. */
@@ -39,6 +49,10 @@ final class LaunchOptions {
             if (option.equals("--help") || option.equals("-h")) {
                 options.help = true;
                 return options;
+            }
+            if (option.equals("--no-draw")) {
+                options.draw = false;
+                continue;
             }
             if (i + 1 >= args.length) {
                 throw new IllegalArgumentException(option.startsWith("--")
@@ -71,6 +85,15 @@ final class LaunchOptions {
                 case "--root-server":
                     options.rootServer = value;
                     break;
+                case "--snapshot-every":
+                    options.snapshotEvery = positiveInteger(value, "--snapshot-every");
+                    break;
+                case "--snapshot-dir":
+                    options.snapshotDirectory = value;
+                    break;
+                case "--snapshot-at-exit":
+                    options.snapshotAtExit = value;
+                    break;
                 default:
                     throw new IllegalArgumentException("unknown option '" + option + "'");
             }
@@ -80,6 +103,12 @@ final class LaunchOptions {
         }
         if (options.writableDirectory == null) {
             throw new IllegalArgumentException("--writable is missing");
+        }
+        if ((options.snapshotEvery > 0) != (options.snapshotDirectory != null)) {
+            throw new IllegalArgumentException("--snapshot-every and --snapshot-dir go together");
+        }
+        if (!options.draw && (options.snapshotEvery > 0 || options.snapshotAtExit != null)) {
+            throw new IllegalArgumentException("snapshots need drawing; drop --no-draw");
         }
         return options;
     }
