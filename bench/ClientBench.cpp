@@ -2,16 +2,15 @@
 // same 1,000 URLs one after another on one kept connection; and, apart, what the frame loop adds
 // when every next request starts from the previous one's completion.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <lua.hpp>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "SummaryReporter.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
@@ -107,32 +106,6 @@ void BM_MyClientFramePaced(benchmark::State& state) {
         benchmark::Counter(frames / kFramePacedRequests, benchmark::Counter::kAvgIterations);
 }
 
-// The console report, then the client's time per request as a multiple of the curl tool's.
-class ComparingReporter : public benchmark::ConsoleReporter {
-  public:
-    using ConsoleReporter::ConsoleReporter;
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto client = times_.find("BM_MyClientThousandRequests");
-        auto tool = times_.find("BM_CurlToolThousandUrls");
-        if (client == times_.end() || tool == times_.end() || tool->second <= 0) return;
-        std::printf("MyClient / curl tool, 1,000 requests: %.2f\n", client->second / tool->second);
-    }
-
-  private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,8 +140,11 @@ int main(int argc, char** argv) {
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    ComparingReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
-                                                     : benchmark::ConsoleReporter::OO_Tabular);
+    // After the table, the client's time per request as a multiple of the curl tool's.
+    SummaryReporter reporter([](const SummaryReporter& runs) {
+        double ratio = runs.ratio("BM_MyClientThousandRequests", "BM_CurlToolThousandUrls");
+        if (ratio > 0) std::printf("MyClient / curl tool, 1,000 requests: %.2f\n", ratio);
+    });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     tern::HttpClient::shared().shutdown();

@@ -2,17 +2,16 @@
 // same URL from the same server, and the frames that pass before the frame loop delivers an
 // outcome.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "SummaryReporter.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/MainThread.h"
 #include "engine/network/HttpClient.h"
@@ -161,35 +160,6 @@ void BM_FrameDeliveryDelay(benchmark::State& state) {
     state.counters["frames"] = benchmark::Counter(framesWaited, benchmark::Counter::kAvgIterations);
 }
 
-// The console report, followed by the engine's times as multiples of the curl tool's.
-class ComparingReporter : public benchmark::ConsoleReporter {
-  public:
-    using ConsoleReporter::ConsoleReporter;
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const char* connection : {"ReusedConnection", "NewConnection"}) {
-            auto engine = times_.find(std::string("BM_EngineGet") + connection);
-            auto tool = times_.find(std::string("BM_CurlToolGet") + connection);
-            if (engine == times_.end() || tool == times_.end() || tool->second <= 0) continue;
-            std::printf("engine / curl tool, %s: %.2f\n", connection,
-                        engine->second / tool->second);
-        }
-    }
-
-  private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -220,8 +190,13 @@ int main(int argc, char** argv) {
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    ComparingReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
-                                                     : benchmark::ConsoleReporter::OO_Tabular);
+    // After the table, the engine's times as multiples of the curl tool's.
+    SummaryReporter reporter([](const SummaryReporter& runs) {
+        for (std::string connection : {"ReusedConnection", "NewConnection"}) {
+            double ratio = runs.ratio("BM_EngineGet" + connection, "BM_CurlToolGet" + connection);
+            if (ratio > 0) std::printf("engine / curl tool, %s: %.2f\n", connection.c_str(), ratio);
+        }
+    });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     tern::HttpClient::shared().shutdown();

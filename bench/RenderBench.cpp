@@ -29,8 +29,9 @@ Texture* cardTexture() {
     Image card(64, 64);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
-            card.setPixel(x, y, x + y < 12 ? Rgba{0, 0, 0, 0}
-                                           : Rgba{uint8_t(x * 4), uint8_t(y * 4), 160, 255});
+            card.setPixel(
+                x, y,
+                x + y < 12 ? Rgba{0, 0, 0, 0} : Rgba{uint8_t(x * 4), uint8_t(y * 4), 160, 255});
     card.premultiplied = true;
     return Texture::createWithImage(std::move(card));
 }

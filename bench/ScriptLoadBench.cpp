@@ -2,7 +2,6 @@
 // compiling and running the same plaintext from memory with luaL_loadbuffer, so the difference is
 // what the loader adds, and the loader's parts on their own.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,11 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <lua.hpp>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "SummaryReporter.h"
 #include "crypto/Aes.h"
 #include "crypto/ScriptFile.h"
 #include "crypto/ScriptKey.h"
@@ -181,50 +180,6 @@ void BM_LoaderOverPlaintextPairs(benchmark::State& state) {
     state.counters["max_%"] = overheads.back();
 }
 
-// The console report, then what reading and decrypting add to compiling and running.
-class ComparingReporter : public benchmark::ConsoleReporter {
-  public:
-    using ConsoleReporter::ConsoleReporter;
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-            if (run.run_name.function_name == "BM_LoaderOverPlaintextPairs") pairs_ = run;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto plain = times_.find("BM_CompileAndRunPlaintext");
-        if (plain != times_.end() && plain->second > 0) {
-            auto share = [&](const char* name, const char* what) {
-                auto time = times_.find(name);
-                if (time == times_.end()) return;
-                std::printf("%s: %.1f %% of compile-and-run\n", what,
-                            100 * time->second / plain->second);
-            };
-            share("BM_Decrypt", "decrypting alone");
-            share("BM_ReadAndDecrypt", "reading and decrypting");
-        }
-        if (!pairs_.counters.empty()) {
-            auto counter = [&](const char* name) { return pairs_.counters[name].value; };
-            std::printf(
-                "loadLua over compile-and-run, %lld pairs: median %+.1f %% (quartiles %+.1f %% to "
-                "%+.1f %%, range %+.1f %% to %+.1f %%)\n",
-                static_cast<long long>(pairs_.iterations), counter("median_%"), counter("q1_%"),
-                counter("q3_%"), counter("min_%"), counter("max_%"));
-        }
-    }
-
-  private:
-    std::map<std::string, double> times_;
-    Run pairs_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -261,8 +216,23 @@ int main(int argc, char** argv) {
     argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    ComparingReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
-                                                     : benchmark::ConsoleReporter::OO_Tabular);
+    // After the table, what reading and decrypting add to compiling and running.
+    SummaryReporter reporter([](const SummaryReporter& runs) {
+        auto share = [&](const char* name, const char* what) {
+            double ratio = runs.ratio(name, "BM_CompileAndRunPlaintext");
+            if (ratio > 0) std::printf("%s: %.1f %% of compile-and-run\n", what, 100 * ratio);
+        };
+        share("BM_Decrypt", "decrypting alone");
+        share("BM_ReadAndDecrypt", "reading and decrypting");
+        const char* pairs = "BM_LoaderOverPlaintextPairs";
+        if (runs.iterations(pairs) == 0) return;
+        std::printf(
+            "loadLua over compile-and-run, %lld pairs: median %+.1f %% (quartiles %+.1f %% to "
+            "%+.1f %%, range %+.1f %% to %+.1f %%)\n",
+            runs.iterations(pairs), runs.counter(pairs, "median_%"), runs.counter(pairs, "q1_%"),
+            runs.counter(pairs, "q3_%"), runs.counter(pairs, "min_%"),
+            runs.counter(pairs, "max_%"));
+    });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::filesystem::remove_all(directory);

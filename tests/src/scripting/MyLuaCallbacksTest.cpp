@@ -1,6 +1,5 @@
 // Native code calling the scripts' global callbacks by name.
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <lua.hpp>
 #include <string>
@@ -20,6 +19,7 @@
 #include "engine/nodes/Scene.h"
 #include "scripting/MyAnimationManagerDelegate.h"
 #include "scripting/MyLua.h"
+#include "support/BareThread.h"
 #include "support/CapturedLog.h"
 #include "support/EngineSetup.h"
 #include "tests/src/scripting/ScriptBridgeTest.h"
@@ -248,21 +248,8 @@ void launchAndTouch() {
     tern::Director::shared()->touchDispatcher()->handleTouchesBegin({1}, {100}, {100});
 }
 
-// On a thread of its own no C++ handler is on the stack, as on the Java side's input call.
-void onBareThread(void (*body)()) {
-    pthread_t thread;
-    pthread_create(
-        &thread, nullptr,
-        [](void* run) -> void* {
-            reinterpret_cast<void (*)()>(run)();
-            return nullptr;
-        },
-        reinterpret_cast<void*>(body));
-    pthread_join(thread, nullptr);
-}
-
 TEST(MyLuaCallbackPanic, AnUndefinedCallbackRaisedFromATouchEndsTheProcessWithStatus1) {
-    EXPECT_EXIT(onBareThread(launchAndTouch), ::testing::ExitedWithCode(1),
+    EXPECT_EXIT(testing_support::onBareThread(launchAndTouch), ::testing::ExitedWithCode(1),
                 "Lua panicked and quit: attempt to call a nil value\n");
 }
 

@@ -1,6 +1,5 @@
 // The panic handler: a script error that no protected call catches ends the process.
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <lua.hpp>
 
@@ -8,6 +7,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/lua/LuaEngine.h"
+#include "support/BareThread.h"
 #include "support/EngineSetup.h"
 
 namespace {
@@ -28,23 +28,8 @@ void launchAndCallAnUndefinedGlobalFromATimer() {
     testing_support::runFrames(10);
 }
 
-// Runs `body` on a thread of its own. Its stack holds no C++ handler (the test framework's catch
-// blocks are on the main thread's), so the script error unwinds to its end and reaches the panic
-// handler, as it does from the Java side's render call.
-void onBareThread(void (*body)()) {
-    pthread_t thread;
-    pthread_create(
-        &thread, nullptr,
-        [](void* run) -> void* {
-            reinterpret_cast<void (*)()>(run)();
-            return nullptr;
-        },
-        reinterpret_cast<void*>(body));
-    pthread_join(thread, nullptr);
-}
-
 TEST(PanicHandler, AnErrorFromAnEngineEventEndsTheProcessWithStatus1) {
-    EXPECT_EXIT(onBareThread(launchAndCallAnUndefinedGlobalFromATimer),
+    EXPECT_EXIT(testing_support::onBareThread(launchAndCallAnUndefinedGlobalFromATimer),
                 ::testing::ExitedWithCode(1),
                 "Lua panicked and quit: attempt to call a nil value\n");
 }
