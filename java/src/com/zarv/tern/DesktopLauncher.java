@@ -12,8 +12,8 @@ import java.util.concurrent.locks.LockSupport;
  * Hosts the native library on a desktop the way the phone's activity and renderer do: creates
  * the activity stand-in, loads the library, then on a render thread of its own starts the engine
  * on a surface of the given size and renders 60 frames a second until the time limit, the
- * engine's exit request, the window's closing or SIGINT/SIGTERM, replaying the timed input events of a script on the
- * way.
+ * engine's exit request, the window's closing or SIGINT/SIGTERM, replaying the timed input events
+ * of a script on the way.
  *
  * <p>Exit status: 0 after a time limit or when the window is closed, the status the engine asked
  * for after an exit request, 1 when the library cannot be loaded, the engine fails or the Lua file
