@@ -79,6 +79,30 @@ void dispatchTouches(JNIEnv* env, const char* entry, TouchEntry handle, jintArra
     }
 }
 
+// The mouse's first button is one finger; Escape and Backspace are the back key.
+void dispatchWindowEvent(const WindowEvent& event) {
+    static const std::vector<int> finger = {0};
+    const std::vector<float> xs = {event.x};
+    const std::vector<float> ys = {event.y};
+    TouchDispatcher* touches = Director::shared()->touchDispatcher();
+    switch (event.kind) {
+        case WindowEvent::Kind::Press:
+            touches->handleTouchesBegin(finger, xs, ys);
+            break;
+        case WindowEvent::Kind::Drag:
+            touches->handleTouchesMove(finger, xs, ys);
+            break;
+        case WindowEvent::Kind::Release:
+            touches->handleTouchesEnd(finger, xs, ys);
+            break;
+        case WindowEvent::Kind::Back:
+            Director::shared()->keypadDispatcher()->dispatchKeypad(KeypadKey::Back);
+            break;
+        case WindowEvent::Kind::Close:
+            break;
+    }
+}
+
 Application* runningApplication(const char* entry) {
     Application* application = Application::shared();
     if (!application) log(texts::host::kLifecycleWithoutApplication, entry);
@@ -102,6 +126,24 @@ JNIEXPORT jboolean JNICALL Java_com_zarv_tern_EngineRenderer_nativeCreateSurface
                                                                                  jint width,
                                                                                  jint height) {
     return RenderContext::createOffscreen(width, height) ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jboolean JNICALL Java_com_zarv_tern_EngineRenderer_nativeCreateWindow(JNIEnv*, jclass,
+                                                                                jint width,
+                                                                                jint height) {
+    return RenderContext::createWindow(width, height) ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jboolean JNICALL Java_com_zarv_tern_EngineRenderer_nativePresent(JNIEnv*, jclass) {
+    RenderContext* context = RenderContext::current();
+    if (!context) return JNI_TRUE;
+    context->present();
+    bool open = true;
+    for (const WindowEvent& event : context->takeWindowEvents()) {
+        if (event.kind == WindowEvent::Kind::Close) open = false;
+        jni::dispatchWindowEvent(event);
+    }
+    return open ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT jboolean JNICALL Java_com_zarv_tern_EngineRenderer_nativeSnapshot(JNIEnv* env, jclass,

@@ -4,18 +4,21 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <regex>
 
 #include "engine/files/FileUtils.h"
 #include "engine/graphics/Image.h"
 #include "support/ChildProcess.h"
 #include "support/ScratchDirectory.h"
+#include "support/VirtualDisplay.h"
 
 namespace tern {
 namespace {
 
 using namespace std::chrono_literals;
 using testing_support::ChildProcess;
+using testing_support::VirtualDisplay;
 
 // Bounds for a whole JVM run, far above what a run needs, so only a hang trips them.
 constexpr auto kRunLimit = 60s;
@@ -42,6 +45,21 @@ class Launcher : public ::testing::Test {
         std::smatch match;
         if (!std::regex_search(output, match, line)) return {};
         return {match[1], std::stod(match[2]), std::stol(match[3])};
+    }
+
+    // A red layer over the running scene's bottom left: half the width, a quarter of the height.
+    std::string redCornerScript() const {
+        return scratch_.write(
+            "red.lua",
+            "local scene = tern.Director:shared():runningScene()\n"
+            "local size = tern.Director:shared():winSize()\n"
+            "scene:addChild(tern.LayerColour:create(tern.rgba(255, 0, 0, 255), size.width / 2,"
+            " size.height / 4), 50)\n");
+    }
+
+    std::optional<Image> readPng(const char* name) const {
+        std::optional<std::string> bytes = FileUtils::shared()->readFile(scratch_.path(name));
+        return bytes ? decodeImage(*bytes) : std::nullopt;
     }
 
     testing_support::ScratchDirectory scratch_;
@@ -117,12 +135,7 @@ TEST_F(Launcher, ReplaysAnInputScript) {
 // A red layer added to the running scene: the snapshots of a script event and of the exit show it
 // in the bottom left corner and nothing of it elsewhere.
 TEST_F(Launcher, WritesSnapshotsOfTheFrameOnRequestAndAtExit) {
-    const std::string lua = scratch_.write(
-        "red.lua",
-        "local scene = tern.Director:shared():runningScene()\n"
-        "local size = tern.Director:shared():winSize()\n"
-        "scene:addChild(tern.LayerColour:create(tern.rgba(255, 0, 0, 255), size.width / 2,"
-        " size.height / 4), 50)\n");
+    const std::string lua = redCornerScript();
     const std::string script =
         scratch_.write("input.txt", "0.1 snapshot " + scratch_.path("event.png") + "\n");
     ChildProcess launcher(
@@ -132,10 +145,8 @@ TEST_F(Launcher, WritesSnapshotsOfTheFrameOnRequestAndAtExit) {
     EXPECT_NE(launcher.output().find("launcher: drawing off-screen\n"), std::string::npos);
 
     for (const char* name : {"event.png", "exit.png"}) {
-        std::optional<std::string> bytes = FileUtils::shared()->readFile(scratch_.path(name));
-        ASSERT_TRUE(bytes) << name << " missing\n" << launcher.output();
-        std::optional<Image> image = decodeImage(*bytes);
-        ASSERT_TRUE(image) << name;
+        std::optional<Image> image = readPng(name);
+        ASSERT_TRUE(image) << name << " missing or not a PNG\n" << launcher.output();
         ASSERT_EQ(image->width, 120);
         ASSERT_EQ(image->height, 200);
         EXPECT_EQ(image->pixel(2, 197), (Rgba{255, 0, 0, 255})) << name << ": bottom left";
@@ -144,6 +155,50 @@ TEST_F(Launcher, WritesSnapshotsOfTheFrameOnRequestAndAtExit) {
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 120; ++x) red += image->pixel(x, y) == Rgba{255, 0, 0, 255};
         EXPECT_NEAR(red, 60 * 50, 60 + 50) << name << ": a quarter of the height, half the width";
+    }
+}
+
+// The red corner in a window: the screen shows what the off-screen run snapshots, and so do the
+// window's snapshots between frames and at the exit.
+TEST_F(Launcher, DrawsInAWindowWhatItDrawsOffScreen) {
+    std::string why;
+    std::unique_ptr<VirtualDisplay> display = VirtualDisplay::start(kRunLimit, &why);
+    if (!display) GTEST_SKIP() << why;
+
+    const std::string lua = redCornerScript();
+    const std::vector<std::string> common = {"--size", "120x200",   "--time-limit",
+                                             "1",      "--run-lua", lua};
+    auto with = [&](std::vector<std::string> options) {
+        options.insert(options.begin(), common.begin(), common.end());
+        return command(options);
+    };
+    ChildProcess offscreen(with({"--snapshot-at-exit", scratch_.path("offscreen.png")}));
+    ASSERT_EQ(offscreen.wait(kRunLimit), 0) << offscreen.output() << offscreen.errors();
+    std::optional<Image> expected = readPng("offscreen.png");
+    ASSERT_TRUE(expected) << offscreen.output();
+    ASSERT_EQ(expected->pixel(2, 197), (Rgba{255, 0, 0, 255})) << "the fixture draws nothing";
+
+    const std::string event = scratch_.path("event.png");
+    const std::string script = scratch_.write("input.txt", "0.3 snapshot " + event + "\n");
+    ChildProcess windowed(
+        with({"--window", "--script", script, "--snapshot-at-exit", scratch_.path("exit.png")}),
+        {"DISPLAY=" + display->name()});
+    // The event's snapshot comes after frames that were swapped to the screen.
+    ASSERT_TRUE(windowed.waitForOutput("launcher: wrote " + event + "\n", kRunLimit))
+        << windowed.output() << windowed.errors();
+    std::optional<Image> shown = display->grab(120, 200);
+    ASSERT_EQ(windowed.wait(kRunLimit), 0) << windowed.output() << windowed.errors();
+    EXPECT_NE(windowed.output().find("launcher: drawing in a window\n"), std::string::npos);
+    EXPECT_EQ(stopLine(windowed.output()).reason, "time limit") << windowed.output();
+
+    ASSERT_TRUE(shown) << "cannot read the screen of " << display->name();
+    EXPECT_EQ(shown->rgba, expected->rgba) << "the screen";
+    for (const char* name : {"event.png", "exit.png"}) {
+        std::optional<Image> image = readPng(name);
+        ASSERT_TRUE(image) << name << " missing or not a PNG\n" << windowed.output();
+        EXPECT_EQ(image->width, 120);
+        EXPECT_EQ(image->height, 200);
+        EXPECT_EQ(image->rgba, expected->rgba) << name;
     }
 }
 
@@ -164,6 +219,7 @@ TEST_F(Launcher, RefusesABadCommandLineOrScriptWithAClearMessage) {
         std::vector<std::string> options;
         int status;
         std::string message;
+        std::vector<std::string> environment = {};
     } cases[] = {
         {{"--size", "640"}, 2, "--size '640' is not WIDTHxHEIGHT"},
         {{"--size", "0x100"}, 2, "--size width '0' is not a positive integer"},
@@ -179,9 +235,15 @@ TEST_F(Launcher, RefusesABadCommandLineOrScriptWithAClearMessage) {
          2,
          "--snapshot-every '0' is not a positive integer"},
         {{"--no-draw", "--snapshot-at-exit", "x.png"}, 2, "snapshots need drawing"},
+        {{"--window", "--no-draw"}, 2, "--window needs drawing; drop --no-draw", {"DISPLAY=:0"}},
+        {{"--window"}, 2, "--window needs a display, and DISPLAY is not set", {"DISPLAY="}},
+        {{"--window"},
+         2,
+         "launcher: cannot open a window on the display " + scratch_.path("no-server:0"),
+         {"DISPLAY=" + scratch_.path("no-server:0")}},
     };
     for (const auto& c : cases) {
-        ChildProcess launcher(command(c.options));
+        ChildProcess launcher(command(c.options), c.environment);
         EXPECT_EQ(launcher.wait(kRunLimit), c.status) << c.message;
         EXPECT_NE(launcher.errors().find(c.message), std::string::npos)
             << "expected: " << c.message << "\nstderr: " << launcher.errors();

@@ -12,12 +12,13 @@ import java.util.concurrent.locks.LockSupport;
  * Hosts the native library on a desktop the way the phone's activity and renderer do: creates
  * the activity stand-in, loads the library, then on a render thread of its own starts the engine
  * on a surface of the given size and renders 60 frames a second until the time limit, the
- * engine's exit request or SIGINT/SIGTERM, replaying the timed input events of a script on the
- * way.
+ * engine's exit request, the window's closing or SIGINT/SIGTERM, replaying the timed input events
+ * of a script on the way.
  *
- * <p>Exit status: 0 after a time limit, the status the engine asked for after an exit request, 1
- * when the library cannot be loaded, the engine fails or the Lua file of --run-lua fails, 2 for a
- * bad command line or script. After a signal the JVM's own status.
+ * <p>Exit status: 0 after a time limit or when the window is closed, the status the engine asked
+ * for after an exit request, 1 when the library cannot be loaded, the engine fails or the Lua file
+ * of --run-lua fails, 2 for a bad command line or script, or a window that cannot be opened.
+ * After a signal the JVM's own status.
  */
 public final class DesktopLauncher {
     private static final long FRAME_NANOS = 1_000_000_000L / 60;
@@ -109,7 +110,14 @@ public final class DesktopLauncher {
             // Read by the update check when it starts.
             System.setProperty("zarv.rootServer", options.rootServer);
         }
-        boolean drawing = options.draw
+        // A window asked for and not had is a bad command line: off-screen frames nobody sees
+        // would pass for it.
+        if (options.window && !EngineRenderer.nativeCreateWindow(options.width, options.height)) {
+            System.err.println("launcher: cannot open a window on the display "
+                    + System.getenv("DISPLAY"));
+            return 2;
+        }
+        boolean drawing = options.window || options.draw
                 && EngineRenderer.nativeCreateSurface(options.width, options.height);
         if (options.draw && !drawing) {
             System.err.println("launcher: no GL surface; running without drawing");
@@ -117,7 +125,8 @@ public final class DesktopLauncher {
         EngineRenderer.nativeInit(options.width, options.height);
         System.out.println("launcher: started on a " + options.width + " x " + options.height
                 + " surface");
-        System.out.println(drawing ? "launcher: drawing off-screen" : "launcher: not drawing");
+        System.out.println(options.window ? "launcher: drawing in a window"
+                : drawing ? "launcher: drawing off-screen" : "launcher: not drawing");
         if (options.snapshotDirectory != null) {
             new File(options.snapshotDirectory).mkdirs();
         }
@@ -152,6 +161,11 @@ public final class DesktopLauncher {
                 if (options.snapshotEvery > 0 && frames % options.snapshotEvery == 0) {
                     snapshot(new File(options.snapshotDirectory,
                             String.format("frame-%06d.png", frames)).getPath());
+                }
+                // Snapshots read the back buffer, so the frame is shown after them.
+                if (options.window && !EngineRenderer.nativePresent()) {
+                    reason = "window closed";
+                    break;
                 }
             }
             if (EngineRenderer.nativeExitRequested()) {

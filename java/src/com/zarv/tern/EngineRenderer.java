@@ -22,6 +22,19 @@ public final class EngineRenderer {
      */
     public static native boolean nativeCreateSurface(int width, int height);
 
+    /**
+     * The same as nativeCreateSurface with the frames shown in a window of the given pixels on the
+     * X display of DISPLAY. False when the window or its GL context cannot be made.
+     */
+    public static native boolean nativeCreateWindow(int width, int height);
+
+    /**
+     * Shows the frame just drawn in the window and hands what happened there to the engine (the
+     * first mouse button as one touch, Escape and Backspace as the back key); false once the
+     * window was asked to close. Does nothing off-screen.
+     */
+    public static native boolean nativePresent();
+
     /** Writes the last frame drawn as a PNG file; false when there is none or the file fails. */
     public static native boolean nativeSnapshot(String path);
 

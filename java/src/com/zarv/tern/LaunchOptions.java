@@ -6,7 +6,8 @@ final class LaunchOptions {
             "usage: launcher --resources DIR --writable DIR [--size WIDTHxHEIGHT]"
             + " [--time-limit SECONDS] [--script FILE] [--run-lua FILE] [--library PATH]"
             + " [--root-server URL]"
-            + " [--no-draw] [--snapshot-every N --snapshot-dir DIR] [--snapshot-at-exit FILE]\n"
+            + " [--no-draw | --window] [--snapshot-every N --snapshot-dir DIR]"
+            + " [--snapshot-at-exit FILE]\n"
             + "  --resources DIR      the packaged resources (the unpacked assets)\n"
             + "  --writable DIR       the writable directory (created if missing)\n"
             + "  --size WxH           the surface size in pixels (default 640x1136)\n"
@@ -19,6 +20,7 @@ final class LaunchOptions {
             + "  --root-server URL    ask this root server instead of the built-in three"
             + " (http://HOST[:PORT]/PATH, before /server_zarv_a.php)\n"
             + "  --no-draw            run the engine without a GL surface (nothing is drawn)\n"
+            + "  --window             show the frames in a window on DISPLAY\n"
             + "  --snapshot-every N   write every Nth frame as DIR/frame-NNNNNN.png\n"
             + "  --snapshot-dir DIR   where --snapshot-every writes (created if missing)\n"
             + "  --snapshot-at-exit FILE  write the last frame as FILE when the run ends";
@@ -35,6 +37,7 @@ final class LaunchOptions {
     /** Replaces the update check's root servers; null keeps the built-in ones. */
     String rootServer;
     boolean draw = true;
+    boolean window;
     /** 0 for none. */
     int snapshotEvery;
     String snapshotDirectory;
@@ -52,6 +55,10 @@ final class LaunchOptions {
             }
             if (option.equals("--no-draw")) {
                 options.draw = false;
+                continue;
+            }
+            if (option.equals("--window")) {
+                options.window = true;
                 continue;
             }
             if (i + 1 >= args.length) {
@@ -109,6 +116,13 @@ final class LaunchOptions {
         }
         if (!options.draw && (options.snapshotEvery > 0 || options.snapshotAtExit != null)) {
             throw new IllegalArgumentException("snapshots need drawing; drop --no-draw");
+        }
+        if (options.window && !options.draw) {
+            throw new IllegalArgumentException("--window needs drawing; drop --no-draw");
+        }
+        String display = System.getenv("DISPLAY");
+        if (options.window && (display == null || display.isEmpty())) {
+            throw new IllegalArgumentException("--window needs a display, and DISPLAY is not set");
         }
         return options;
     }
