@@ -23,6 +23,7 @@
 #include "support/CapturedLog.h"
 #include "support/EmbeddedJvm.h"
 #include "support/ScratchDirectory.h"
+#include "update/UpdateBindings.h"
 
 namespace {
 
@@ -86,8 +87,10 @@ TEST(Launch, OpensTheShellsBindingsInTheirOrder) {
         luaopen_NSObject_luabinding,
         luaopen_MyClient_luabinding,
         luaopen_MyLua_luabinding,
+        luaopen_FileCheck_luabinding,
         luaopen_CallLuaFunc_luabinding,
         luaopen_SDKBase_luabinding,
+        luaopen_Localization_luabinding,
         luaopen_ScriptActionInterval_luabinding,
         luaopen_ScriptProgressTo_luabinding,
         luaopen_AudioManager_luabinding};
