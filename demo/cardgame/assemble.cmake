@@ -15,8 +15,10 @@ function(assemble tree layers pictureSets)
   set(dir "${OUT}/${tree}")
   file(REMOVE_RECURSE "${dir}")
   file(MAKE_DIRECTORY "${dir}")
+  # Copied over whatever an earlier layer put there (file(COPY) would skip a file whose time stamp
+  # matches, and an overlay's may).
   foreach(layer IN LISTS layers)
-    file(COPY "${SOURCE}/${layer}/" DESTINATION "${dir}")
+    run("${CMAKE_COMMAND}" -E copy_directory "${SOURCE}/${layer}" "${dir}")
   endforeach()
   foreach(set IN LISTS pictureSets)
     run("${PYTHON}" "${SOURCE}/art/pictures.py" ${set} "${dir}")
