@@ -17,7 +17,7 @@ function card.show(info)
     local art = tern.Sprite:create(picture)
     proxy:getNode("art"):addChild(art)
     local size = art:contentSize()
-    game.log("card picture %s %s %dx%d", name, picture, size.width, size.height)
+    game.log("card picture %s %s %gx%g", name, picture, size.width, size.height)
 
     proxy:handleAnimationComplate(reader:animationManager(), function(manager, sequence)
         game.log("card animation %s ended", sequence)
