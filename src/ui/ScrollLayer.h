@@ -11,7 +11,8 @@
 // left on the last page moves into the extra slot, so the first page comes in from the right; when
 // the move ends the layer jumps to slot 0, which shows the same picture. The extra slot counts as
 // page 0 wherever a page number comes out: the current page, the events and the dots only know real
-// pages. There is no extra slot before page 0: a swipe to the right there stays.
+// pages. The finger may drag into the extra slot freely; the elasticity holds before page 0 and
+// beyond the extra slot. There is no extra slot before page 0: a swipe to the right there stays.
 #pragma once
 
 #include <memory>
