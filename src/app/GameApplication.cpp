@@ -18,6 +18,8 @@
 #include "scripting/LuaEventHandler.h"
 #include "scripting/MyLua.h"
 #include "scripting/StartScene.h"
+#include "ui/ScrollLayerBinding.h"
+#include "ui/TextFieldBinding.h"
 #include "update/UpdateBindings.h"
 
 namespace {
@@ -44,6 +46,8 @@ const std::vector<GameApplication::BindingEntry>& GameApplication::shellBindings
         luaopen_CallLuaFunc_luabinding,
         luaopen_SDKBase_luabinding,
         luaopen_Localization_luabinding,
+        luaopen_ScrollLayer_luabinding,
+        luaopen_TextField_luabinding,
         luaopen_ScriptActionInterval_luabinding,
         luaopen_ScriptProgressTo_luabinding,
         luaopen_AudioManager_luabinding,

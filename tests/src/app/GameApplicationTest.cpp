@@ -23,6 +23,8 @@
 #include "support/CapturedLog.h"
 #include "support/EmbeddedJvm.h"
 #include "support/ScratchDirectory.h"
+#include "ui/ScrollLayerBinding.h"
+#include "ui/TextFieldBinding.h"
 #include "update/UpdateBindings.h"
 
 namespace {
@@ -91,6 +93,8 @@ TEST(Launch, OpensTheShellsBindingsInTheirOrder) {
         luaopen_CallLuaFunc_luabinding,
         luaopen_SDKBase_luabinding,
         luaopen_Localization_luabinding,
+        luaopen_ScrollLayer_luabinding,
+        luaopen_TextField_luabinding,
         luaopen_ScriptActionInterval_luabinding,
         luaopen_ScriptProgressTo_luabinding,
         luaopen_AudioManager_luabinding};
@@ -100,11 +104,13 @@ TEST(Launch, OpensTheShellsBindingsInTheirOrder) {
     lua_State* L = tern::LuaEngine::defaultEngine()->state();
     ASSERT_EQ(luaL_dostring(L,
                             "return type(MyClient.send), type(SDKBase.instace),"
-                            " type(AudioManager.sharedManager), type(MyLua.openURL)"),
+                            " type(AudioManager.sharedManager), type(MyLua.openURL),"
+                            " type(ScrollLayer.create), type(TextField.setMaxLength),"
+                            " type(MyLua.TextFieldWithSprite_offset)"),
               0)
         << lua_tostring(L, -1);
-    for (int i = -4; i < 0; ++i) EXPECT_STREQ(lua_tostring(L, i), "function");
-    lua_pop(L, 4);
+    for (int i = -7; i < 0; ++i) EXPECT_STREQ(lua_tostring(L, i), "function") << i;
+    lua_pop(L, 7);
 }
 
 TEST(Launch, SetsUpTheChannelSdkBeforeTheScriptEngine) {

@@ -1,0 +1,12 @@
+// The entry point of the text field's script binding, and its script type name.
+#pragma once
+
+struct lua_State;
+
+namespace shelltype {
+inline constexpr const char* TextField = "TextField";
+}  // namespace shelltype
+
+// Also adds MyLua's "TextFieldWithSprite" forms, so it opens after MyLua's binding.
+int luaopen_TextField_luabinding(lua_State* L);
+int tolua_TextField_luabinding_open(lua_State* L);
