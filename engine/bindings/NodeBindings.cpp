@@ -44,8 +44,11 @@ int nodeAddChild(lua_State* L) {
 
 // node:removeChild(child [, cleanup])
 int nodeRemoveChild(lua_State* L) {
-    Node* node =
-        ArgCheck(L).object(type::Node).requiredObject(type::Node).optionalBoolean().requireSelf<Node>();
+    Node* node = ArgCheck(L)
+                     .object(type::Node)
+                     .requiredObject(type::Node)
+                     .optionalBoolean()
+                     .requireSelf<Node>();
     node->removeChild(toObject<Node>(L, 2), cleanupFlag(L, 3));
     return 0;
 }

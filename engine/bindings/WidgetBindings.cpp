@@ -2,6 +2,7 @@
 // particle stand-in and the text input node.
 #include <lua.hpp>
 
+#include "engine/bindings/BindingTexts.h"
 #include "engine/bindings/EngineBindings.h"
 #include "engine/bindings/WidgetScriptTypes.h"
 #include "engine/lua/ClassRegistration.h"
@@ -25,6 +26,24 @@ namespace tern::lua {
 namespace {
 
 namespace type = scripttype;
+
+// tern.TableView:create(handler, viewSize) -> a table view that asks the handler (an engine
+// object that is a table view data source, such as a script event handler) for its cells, and
+// tells it of touches and scrolls when it is a table view delegate too
+int tableCreate(lua_State* L) {
+    ArgCheck(L)
+        .classTable(type::TableView)
+        .requiredObject(type::Object)
+        .value(type::Size)
+        .require();
+    auto* handler = toObject<Object>(L, 2);
+    auto* source = dynamic_cast<TableViewDataSource*>(handler);
+    if (!source) return luaL_error(L, "%s", texts::bindings::kNotATableSource);
+    TableView* table = TableView::create(source, toValue<Size>(L, 3));
+    if (auto* delegate = dynamic_cast<TableViewDelegate*>(handler)) table->setDelegate(delegate);
+    push(L, table);
+    return 1;
+}
 
 // table:dequeueCell() -> a cell that left sight, or nil
 int tableDequeueCell(lua_State* L) {
@@ -158,7 +177,8 @@ void openWidgetBindings(lua_State* L) {
                    {"setZoomScale", setter<&ScrollView::setZoomScale>},
                    {"isDragging", getter<&ScrollView::isDragging>}});
     registerClass(L, "TableView", type::TableView, type::ScrollView, nullptr,
-                  {{"reloadData", action<&TableView::reloadData>},
+                  {{"create", tableCreate},
+                   {"reloadData", action<&TableView::reloadData>},
                    {"cellAtIndex", query<&TableView::cellAtIndex>},
                    {"dequeueCell", tableDequeueCell},
                    {"updateCellAtIndex", setter<&TableView::updateCellAtIndex>}});

@@ -11,6 +11,7 @@
 #include "engine/widgets/EditBox.h"
 #include "engine/widgets/MenuItemSprite.h"
 #include "engine/widgets/TableView.h"
+#include "engine/widgets/TableViewCell.h"
 #include "engine/widgets/TextInputNode.h"
 #include "support/LuaTestSupport.h"
 #include "tests/support/EngineSetup.h"
@@ -43,6 +44,39 @@ TEST_F(WidgetBindingsTest, WidgetsPassChecksForEveryBaseAndNoOtherType) {
     EXPECT_TRUE(checksAs(table, scripttype::TableView, scripttype::ScrollView));
     Retained<TextInputNode> input = TextInputNode::create("", "Helvetica", 12);
     EXPECT_TRUE(checksAs(input, scripttype::TextInputNode, scripttype::TtfLabel));
+}
+
+// A layer that answers a table's questions, as the shell's script event handler does.
+class CellSource : public Layer, public TableViewDataSource, public TableViewDelegate {
+  public:
+    Size cellSizeForTable(TableView*) override { return Size(100, 20); }
+    TableViewCell* tableCellAtIndex(TableView*, int) override { return TableViewCell::create(); }
+    int numberOfCellsInTableView(TableView*) override { return 4; }
+};
+
+TEST_F(WidgetBindingsTest, ATableViewAsksTheHandlerItWasMadeWith) {
+    Retained<CellSource> source = Retained<CellSource>::adopt(new CellSource());
+    lua::pushIdentity(L, source.get(), scripttype::Layer);
+    lua_setglobal(L, "source");
+    run("table = tern.TableView:create(source, tern.size(100, 50))\n"
+        "table:reloadData()\n"
+        "shown = 0\n"
+        "for i = 0, 3 do if table:cellAtIndex(i) then shown = shown + 1 end end");
+    // The view of 50 points shows three cells of 20.
+    EXPECT_EQ(globalNumber("shown"), 3);
+    lua_getglobal(L, "table");
+    auto* table = static_cast<TableView*>(tolua_tousertype(L, -1, nullptr));
+    lua_pop(L, 1);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->dataSource(), source.get());
+    EXPECT_EQ(table->tableDelegate(), source.get());
+
+    Retained<Layer> plain = Layer::create();
+    lua::pushIdentity(L, plain.get(), scripttype::Layer);
+    lua_setglobal(L, "plain");
+    EXPECT_EQ(errorOf("tern.TableView:create(plain, tern.size(1, 1))"),
+              "tern.TableView.create: the handler answers no table view questions");
+    EXPECT_NE(errorOf("tern.TableView:create(nil, tern.size(1, 1))"), "");
 }
 
 TEST_F(WidgetBindingsTest, ScriptsReadALayoutAndDriveItsWidgets) {
