@@ -23,6 +23,9 @@
 #include "support/CapturedLog.h"
 #include "support/EmbeddedJvm.h"
 #include "support/ScratchDirectory.h"
+#include "ui/CustomNodes.h"
+#include "ui/LayerLoader.h"
+#include "ui/StrokeLabel.h"
 
 namespace {
 
@@ -88,6 +91,9 @@ TEST(Launch, OpensTheShellsBindingsInTheirOrder) {
         luaopen_MyLua_luabinding,
         luaopen_CallLuaFunc_luabinding,
         luaopen_SDKBase_luabinding,
+        luaopen_layerLoader_luabinding,
+        luaopen_cardlSprite_luabinding,
+        luaopen_StrokeLabel_luabinding,
         luaopen_ScriptActionInterval_luabinding,
         luaopen_ScriptProgressTo_luabinding,
         luaopen_AudioManager_luabinding};
