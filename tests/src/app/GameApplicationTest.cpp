@@ -9,6 +9,7 @@
 #include "app/NativeInit.h"
 #include "crypto/ScriptFile.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Dictionary.h"
 #include "engine/core/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/graphics/GLView.h"
@@ -108,6 +109,18 @@ TEST(Launch, OpensTheShellsBindingsInTheirOrder) {
         << lua_tostring(L, -1);
     for (int i = -4; i < 0; ++i) EXPECT_STREQ(lua_tostring(L, i), "function");
     lua_pop(L, 4);
+
+    // The layout classes: the proxy opened with the script packages, the registry filled.
+    ASSERT_EQ(luaL_dostring(L,
+                            "return type(LayoutProxy.create), type(LuaEventHandler.create),"
+                            " type(LuaCallFuncInterval.create), type(LayerLoader.getReader),"
+                            " type(cardlSprite.create), type(StrokeLabel.setStrokeSize)"),
+              0)
+        << lua_tostring(L, -1);
+    for (int i = -6; i < 0; ++i) EXPECT_STREQ(lua_tostring(L, i), "function");
+    lua_pop(L, 6);
+    ASSERT_TRUE(LayerLoader::getLayerMap());
+    EXPECT_EQ(LayerLoader::getLayerMap()->count(), 21u);
 }
 
 TEST(Launch, SetsUpTheChannelSdkBeforeTheScriptEngine) {

@@ -42,11 +42,12 @@ std::string firstLine(const std::string& error) {
 
 TEST_F(LayoutProxyBindingTest, EachFunctionNamesItselfForAWrongArgumentAndAMissingProxy) {
     const struct {
-        const char* name;        // in the error texts
-        const char* wrong;       // a call with a wrong argument
-        const char* withoutSelf; // a call with right arguments and no proxy, or null
+        const char* name;         // in the error texts
+        const char* wrong;        // a call with a wrong argument
+        const char* withoutSelf;  // a call with right arguments and no proxy, or null
     } cases[] = {
-        {"LayoutProxy.releaseMembers", "proxy:releaseMembers(1)", "LayoutProxy.releaseMembers(nil)"},
+        {"LayoutProxy.releaseMembers", "proxy:releaseMembers(1)",
+         "LayoutProxy.releaseMembers(nil)"},
         {"LayoutProxy.getMemberName", "proxy:getMemberName(1)", nullptr},
         {"LayoutProxy.getNode", "proxy:getNode({})", "LayoutProxy.getNode(nil, 'a')"},
         {"LayoutProxy.getNodeWithType", "proxy:getNodeWithType('a', {})",
@@ -87,8 +88,8 @@ TEST_F(LayoutProxyBindingTest, EachFunctionNamesItselfForAWrongArgumentAndAMissi
         EXPECT_EQ(firstLine(errorOf(c.wrong)), std::string("error in function '") + c.name + "'.")
             << c.wrong;
         if (c.withoutSelf) {
-            EXPECT_EQ(errorOf(c.withoutSelf), std::string("invalid 'self' in function '") + c.name +
-                                                  "'")
+            EXPECT_EQ(errorOf(c.withoutSelf),
+                      std::string("invalid 'self' in function '") + c.name + "'")
                 << c.withoutSelf;
         }
     }
