@@ -107,6 +107,11 @@ TEST_F(LayoutProxyTest, KeepsTheFilesNamedMembersAndRefusesTheNamelessOne) {
     EXPECT_EQ(proxy->getMemberName(root), "");
     EXPECT_EQ(proxy->getNode("missing"), nullptr);
 
+    // A node stored under two names is known by the one that comes first.
+    Node* plain = proxy->getNode("plain");
+    proxy->assignMember(nullptr, "alias", plain);
+    EXPECT_EQ(proxy->getMemberName(plain), "plain");
+
     // Emptied, the proxy stays usable.
     proxy->releaseMembers();
     EXPECT_EQ(proxy->getMemberVariables()->count(), 0u);
