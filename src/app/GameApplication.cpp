@@ -18,7 +18,11 @@
 #include "scripting/LuaEventHandler.h"
 #include "scripting/MyLua.h"
 #include "scripting/StartScene.h"
+#include "ui/CustomNodes.h"
+#include "ui/LayerLoader.h"
+#include "ui/LayoutProxy.h"
 #include "ui/ScrollLayerBinding.h"
+#include "ui/StrokeLabel.h"
 #include "ui/TextFieldBinding.h"
 #include "update/UpdateBindings.h"
 
@@ -29,10 +33,10 @@ constexpr double kAnimationInterval = 1.0 / 60;
 constexpr float kContentScale = 2;
 constexpr char kMusicSwitchKey[] = "enableMusic";
 
-// The shell's classes that open with the script packages (the layout proxy joins them), in this
-// order.
+// The shell's classes that open with the script packages, in this order: the layout proxy's entry
+// also opens LuaEventHandler and LuaCallFuncInterval.
 constexpr lua_CFunction kScriptPackageBindings[] = {
-    luaopen_LuaEventHandler_luabinding,
+    luaopen_LayoutProxy_luabinding,
 };
 
 }  // namespace
@@ -45,9 +49,12 @@ const std::vector<GameApplication::BindingEntry>& GameApplication::shellBindings
         luaopen_FileCheck_luabinding,
         luaopen_CallLuaFunc_luabinding,
         luaopen_SDKBase_luabinding,
+        luaopen_layerLoader_luabinding,
         luaopen_Localization_luabinding,
         luaopen_ScrollLayer_luabinding,
+        luaopen_cardlSprite_luabinding,
         luaopen_TextField_luabinding,
+        luaopen_StrokeLabel_luabinding,
         luaopen_ScriptActionInterval_luabinding,
         luaopen_ScriptProgressTo_luabinding,
         luaopen_AudioManager_luabinding,
@@ -113,7 +120,7 @@ bool GameApplication::applicationDidFinishLaunching() {
 
 void GameApplication::loadMyPartyLua(lua_State* L) {
     for (BindingEntry open : shellBindings()) open(L);
-    // The layer loader registry is filled here (LayerLoader::initLoadLayers()) once it exists.
+    LayerLoader::initLoadLayers();
     MyLua::getInstance();
 }
 
