@@ -52,6 +52,10 @@ ArgCheck& ArgCheck::function() {
     return run([&](int lo) { return isFunctionArgument(L_, lo, 0, &error_); });
 }
 
+ArgCheck& ArgCheck::any() {
+    return run([](int) { return 1; });
+}
+
 ArgCheck& ArgCheck::optionalNumber() {
     return run([&](int lo) { return tolua_isnumber(L_, lo, 1, &error_); });
 }

@@ -147,6 +147,8 @@ class ArgCheck {
     ArgCheck& boolean();
     // A script function ("LUA_FUNCTION").
     ArgCheck& function();
+    // A position that takes any value, or none, unchecked.
+    ArgCheck& any();
     // A parameter of C++ type T, as Arg<T> checks it.
     template <typename T>
     ArgCheck& arg() {

@@ -18,6 +18,10 @@
 #include "scripting/LuaEventHandler.h"
 #include "scripting/MyLua.h"
 #include "scripting/StartScene.h"
+#include "ui/CustomNodes.h"
+#include "ui/LayerLoader.h"
+#include "ui/LayoutProxy.h"
+#include "ui/StrokeLabel.h"
 #include "update/UpdateBindings.h"
 
 namespace {
@@ -27,10 +31,10 @@ constexpr double kAnimationInterval = 1.0 / 60;
 constexpr float kContentScale = 2;
 constexpr char kMusicSwitchKey[] = "enableMusic";
 
-// The shell's classes that open with the script packages (the layout proxy joins them), in this
-// order.
+// The shell's classes that open with the script packages, in this order: the layout proxy's entry
+// also opens LuaEventHandler and LuaCallFuncInterval.
 constexpr lua_CFunction kScriptPackageBindings[] = {
-    luaopen_LuaEventHandler_luabinding,
+    luaopen_LayoutProxy_luabinding,
 };
 
 }  // namespace
@@ -42,6 +46,9 @@ const std::vector<GameApplication::BindingEntry>& GameApplication::shellBindings
         luaopen_MyLua_luabinding,
         luaopen_CallLuaFunc_luabinding,
         luaopen_SDKBase_luabinding,
+        luaopen_layerLoader_luabinding,
+        luaopen_cardlSprite_luabinding,
+        luaopen_StrokeLabel_luabinding,
         luaopen_ScriptActionInterval_luabinding,
         luaopen_ScriptProgressTo_luabinding,
         luaopen_AudioManager_luabinding,
@@ -107,7 +114,7 @@ bool GameApplication::applicationDidFinishLaunching() {
 
 void GameApplication::loadMyPartyLua(lua_State* L) {
     for (BindingEntry open : shellBindings()) open(L);
-    // The layer loader registry is filled here (LayerLoader::initLoadLayers()) once it exists.
+    LayerLoader::initLoadLayers();
     MyLua::getInstance();
 }
 

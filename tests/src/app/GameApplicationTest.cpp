@@ -9,6 +9,7 @@
 #include "app/NativeInit.h"
 #include "crypto/ScriptFile.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Dictionary.h"
 #include "engine/core/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/graphics/GLView.h"
@@ -23,6 +24,9 @@
 #include "support/CapturedLog.h"
 #include "support/EmbeddedJvm.h"
 #include "support/ScratchDirectory.h"
+#include "ui/CustomNodes.h"
+#include "ui/LayerLoader.h"
+#include "ui/StrokeLabel.h"
 
 namespace {
 
@@ -88,6 +92,9 @@ TEST(Launch, OpensTheShellsBindingsInTheirOrder) {
         luaopen_MyLua_luabinding,
         luaopen_CallLuaFunc_luabinding,
         luaopen_SDKBase_luabinding,
+        luaopen_layerLoader_luabinding,
+        luaopen_cardlSprite_luabinding,
+        luaopen_StrokeLabel_luabinding,
         luaopen_ScriptActionInterval_luabinding,
         luaopen_ScriptProgressTo_luabinding,
         luaopen_AudioManager_luabinding};
@@ -102,6 +109,18 @@ TEST(Launch, OpensTheShellsBindingsInTheirOrder) {
         << lua_tostring(L, -1);
     for (int i = -4; i < 0; ++i) EXPECT_STREQ(lua_tostring(L, i), "function");
     lua_pop(L, 4);
+
+    // The layout classes: the proxy opened with the script packages, the registry filled.
+    ASSERT_EQ(luaL_dostring(L,
+                            "return type(LayoutProxy.create), type(LuaEventHandler.create),"
+                            " type(LuaCallFuncInterval.create), type(LayerLoader.getReader),"
+                            " type(cardlSprite.create), type(StrokeLabel.setStrokeSize)"),
+              0)
+        << lua_tostring(L, -1);
+    for (int i = -6; i < 0; ++i) EXPECT_STREQ(lua_tostring(L, i), "function");
+    lua_pop(L, 6);
+    ASSERT_TRUE(LayerLoader::getLayerMap());
+    EXPECT_EQ(LayerLoader::getLayerMap()->count(), 21u);
 }
 
 TEST(Launch, SetsUpTheChannelSdkBeforeTheScriptEngine) {
