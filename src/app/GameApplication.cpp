@@ -4,6 +4,7 @@
 #include <lua.hpp>
 
 #include "app/AppTexts.h"
+#include "app/SceneFileCheck.h"
 #include "app/SdkHost.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -22,6 +23,7 @@
 #include "ui/LayerLoader.h"
 #include "ui/LayoutProxy.h"
 #include "ui/StrokeLabel.h"
+#include "update/FileCheck.h"
 #include "update/UpdateBindings.h"
 
 namespace {
@@ -37,6 +39,12 @@ constexpr lua_CFunction kScriptPackageBindings[] = {
     luaopen_LayoutProxy_luabinding,
 };
 
+// The update scene, for the launch and for a restart from the scripts.
+void handOverStartScene() {
+    setStartScene({[]() -> tern::Scene* { return SceneFileCheck::create(); },
+                   []() { FileCheck::instance()->init(); }});
+}
+
 }  // namespace
 
 const std::vector<GameApplication::BindingEntry>& GameApplication::shellBindings() {
@@ -44,10 +52,14 @@ const std::vector<GameApplication::BindingEntry>& GameApplication::shellBindings
         luaopen_NSObject_luabinding,
         luaopen_MyClient_luabinding,
         luaopen_MyLua_luabinding,
+        luaopen_FileCheck_luabinding,
         luaopen_CallLuaFunc_luabinding,
         luaopen_SDKBase_luabinding,
         luaopen_layerLoader_luabinding,
+        luaopen_Localization_luabinding,
+        // luaopen_ScrollLayer_luabinding goes here.
         luaopen_cardlSprite_luabinding,
+        // luaopen_TextField_luabinding goes here.
         luaopen_StrokeLabel_luabinding,
         luaopen_ScriptActionInterval_luabinding,
         luaopen_ScriptProgressTo_luabinding,
@@ -80,7 +92,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     tern::Texture::setDefaultPixelFormat(tern::PixelFormat::RGBA8888);
     tern::Texture::setPvrImagesHavePremultipliedAlpha(true);
 
-    // 7. The first scene, before any script engine exists.
+    // 7. The update scene, before any script engine exists.
+    handOverStartScene();
     director->runWithScene(createStartScene());
 
     // 8. The channel account SDK, before any script engine exists.
