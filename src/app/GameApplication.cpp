@@ -4,6 +4,7 @@
 #include <lua.hpp>
 
 #include "app/AppTexts.h"
+#include "app/SceneFileCheck.h"
 #include "app/SdkHost.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -24,6 +25,7 @@
 #include "ui/ScrollLayerBinding.h"
 #include "ui/StrokeLabel.h"
 #include "ui/TextFieldBinding.h"
+#include "update/FileCheck.h"
 #include "update/UpdateBindings.h"
 
 namespace {
@@ -38,6 +40,12 @@ constexpr char kMusicSwitchKey[] = "enableMusic";
 constexpr lua_CFunction kScriptPackageBindings[] = {
     luaopen_LayoutProxy_luabinding,
 };
+
+// The update scene, for the launch and for a restart from the scripts.
+void handOverStartScene() {
+    setStartScene({[]() -> tern::Scene* { return SceneFileCheck::create(); },
+                   []() { FileCheck::instance()->init(); }});
+}
 
 }  // namespace
 
@@ -86,7 +94,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     tern::Texture::setDefaultPixelFormat(tern::PixelFormat::RGBA8888);
     tern::Texture::setPvrImagesHavePremultipliedAlpha(true);
 
-    // 7. The first scene, before any script engine exists.
+    // 7. The update scene, before any script engine exists.
+    handOverStartScene();
     director->runWithScene(createStartScene());
 
     // 8. The channel account SDK, before any script engine exists.

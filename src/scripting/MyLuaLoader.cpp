@@ -97,7 +97,7 @@ void MyLua::import(const char* name) {
 }
 
 void MyLua::restart() {
-    // The update checker starts over here first, once it exists.
+    resetUpdateCheck();
     tern::TextureCache::shared()->removeAllTextures();
     tern::SpriteFrameCache::shared()->removeAllSpriteFrames();
     tern::Director::shared()->replaceScene(createStartScene());

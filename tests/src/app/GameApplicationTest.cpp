@@ -7,6 +7,7 @@
 
 #include "app/GameApplication.h"
 #include "app/NativeInit.h"
+#include "app/SceneFileCheck.h"
 #include "crypto/ScriptFile.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Dictionary.h"
@@ -20,7 +21,6 @@
 #include "platform/SDKBase.h"
 #include "scripting/LuaBindings.h"
 #include "scripting/MyLua.h"
-#include "scripting/StartScene.h"
 #include "support/CapturedLog.h"
 #include "support/EmbeddedJvm.h"
 #include "support/ScratchDirectory.h"
@@ -56,7 +56,7 @@ TEST_P(LaunchOnFrame, ConfiguresTheEngineFor320PointsWidth) {
     EXPECT_EQ(director->contentScaleFactor(), 2.0f);
     EXPECT_EQ(tern::Texture::defaultPixelFormat(), tern::PixelFormat::RGBA8888);
     EXPECT_TRUE(tern::Texture::pvrImagesHavePremultipliedAlpha());
-    EXPECT_NE(director->runningScene(), nullptr);
+    EXPECT_NE(dynamic_cast<SceneFileCheck*>(director->runningScene()), nullptr);
     EXPECT_NE(dynamic_cast<GameApplication*>(tern::Application::shared()), nullptr);
 }
 
@@ -164,7 +164,7 @@ TEST(Launch, RunsNoScript) {
 }
 
 TEST(Launch, TheFirstSceneNeedsNoScriptEngine) {
-    tern::Retained<tern::Scene> scene = createStartScene();
+    tern::Retained<tern::Scene> scene(SceneFileCheck::create());
     EXPECT_NE(scene.get(), nullptr);
     EXPECT_EQ(tern::scriptEngine(), nullptr);
 }

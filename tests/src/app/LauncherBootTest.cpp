@@ -1,0 +1,114 @@
+// The desktop launcher boots this build's library on the test package against an update server
+// that serves a tree made by the publishing tool: the update screen, the downloads, then the
+// game's first script; a second boot downloads nothing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/files/FileUtils.h"
+#include "support/ChildProcess.h"
+#include "support/FixtureServer.h"
+#include "support/ScratchDirectory.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::ChildProcess;
+
+constexpr char kRootPath[] = "k3v9x2m7q1w8e5r4t6y0u2/p4s7d1f8g3h6j9k/z2x5c8v1b4n7m0q3w6";
+const std::string kPackage = std::string(TEST_SOURCE_DIR) + "/src/app/fixtures/packaged";
+constexpr auto kRunLimit = 60s;
+constexpr int kGameStatus = 5;
+
+class LauncherBoot : public ::testing::Test {
+  protected:
+    LauncherBoot() {
+        std::filesystem::copy(kPackage, scratch.path("release"),
+                              std::filesystem::copy_options::recursive);
+    }
+
+    std::string published;
+    int publish(const std::string& out, const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> argv = {
+            PUBLISHUPDATE_PROGRAM, "--resources",   scratch.path("release"), "--out",  out,
+            "--base-url",          server.url("/"), "--root-path",           kRootPath};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        ChildProcess tool(argv);
+        auto status = tool.wait(20s);
+        published = tool.output() + tool.errors();
+        return status.value_or(-1);
+    }
+
+    // Packaged: the test package with its own list; served: an update of two files and a new one.
+    void publishAnUpdate(const std::string& mainScript) {
+        ASSERT_EQ(publish(scratch.path("shipped-site"),
+                          {"--static", scratch.path("release/Res/filelist-static.plist")}),
+                  0)
+            << published;
+        std::filesystem::copy(scratch.path("release"), scratch.path("packaged"),
+                              std::filesystem::copy_options::recursive);
+        scratch.write("release/scripts/main.lua", mainScript);
+        scratch.write("release/plist/dbStr.plist", *tern::FileUtils::shared()->readFile(
+                                                       kPackage + "/plist/LocalizationStr.plist"));
+        scratch.write("release/Res/news.txt", "the maze opens on Friday");
+        ASSERT_EQ(publish(scratch.path("site")), 0) << published;
+    }
+
+    ChildProcess boot(const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> argv = {GAME_LAUNCHER,
+                                         "--resources",
+                                         scratch.path("packaged"),
+                                         "--writable",
+                                         scratch.path("writable"),
+                                         "--time-limit",
+                                         "40",
+                                         "--root-server",
+                                         server.url(std::string("/") + kRootPath)};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        return ChildProcess(argv);
+    }
+
+    int downloads(const std::string& name) const { return server.requestCount("/" + name); }
+
+    testing_support::ScratchDirectory scratch;
+    // The server's directory exists before the tool fills it.
+    bool siteMade_ = std::filesystem::create_directories(scratch.path("site"));
+    testing_support::FixtureServer server{scratch.path("site")};
+};
+
+TEST_F(LauncherBoot, DownloadsTheUpdateThenRunsMainLuaAndASecondBootDownloadsNothing) {
+    publishAnUpdate(
+        "print('main.lua: updated edition from ' .. __LUA_STARTUP_FILE__)\n"
+        "print('main.lua: ' .. Localization:instance():stringByKey('finish'))\n"
+        "tern.Director:shared():exit(5)\n");
+
+    ChildProcess first = boot({"--snapshot-at-exit", scratch.path("update-screen.png")});
+    ASSERT_EQ(first.wait(kRunLimit), kGameStatus) << first.output() << first.errors();
+    const std::string writable = scratch.path("writable");
+    EXPECT_NE(
+        first.output().find("main.lua: updated edition from " + writable + "/scripts/main.lua\n"),
+        std::string::npos)
+        << first.output();
+    EXPECT_EQ(downloads("scripts/main.lua"), 1);
+    EXPECT_EQ(downloads("plist/dbStr.plist"), 1);
+    EXPECT_EQ(downloads("Res/news.txt"), 1);
+    EXPECT_EQ(downloads("Res/CheckFile.ccbi"), 0);
+    EXPECT_EQ(downloads("Res/iPhone5.png"), 0);
+    EXPECT_EQ(*tern::FileUtils::shared()->readFile(writable + "/Res/news.txt"),
+              "the maze opens on Friday");
+    EXPECT_TRUE(std::filesystem::file_size(scratch.path("update-screen.png")) > 0);
+
+    ChildProcess second = boot();
+    ASSERT_EQ(second.wait(kRunLimit), kGameStatus) << second.output() << second.errors();
+    EXPECT_NE(second.output().find("main.lua: updated edition"), std::string::npos);
+    EXPECT_EQ(downloads("scripts/main.lua"), 1);
+    EXPECT_EQ(downloads("plist/dbStr.plist"), 1);
+    EXPECT_EQ(downloads("Res/news.txt"), 1);
+    EXPECT_EQ(downloads("filelist-hd.plist"), 1);
+    EXPECT_EQ(downloads("filelistmd5-hd.txt"), 2);
+}
+
+}  // namespace
