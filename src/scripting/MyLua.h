@@ -93,7 +93,8 @@ class MyLua : public tern::Object {
     // Loads a script once per process (".lua" is added when the name holds none). The mark is set
     // before loading, so a failed or self-importing script is not loaded again.
     static void import(const char* name);
-    // Starts the game again from the first scene; the script state and `stdmap` stay.
+    // Starts the game again from the first scene, at the start of the next frame; the script
+    // state and `stdmap` stay.
     static void restart();
     // Creates every missing directory on the way to a file path ("a/b/c.png" makes "a" and "a/b");
     // '/' and '\\' both separate. True when this call created at least one.

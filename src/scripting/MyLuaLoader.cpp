@@ -9,6 +9,7 @@
 #include "crypto/Aes.h"
 #include "crypto/ScriptFile.h"
 #include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
 #include "engine/core/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/graphics/SpriteFrameCache.h"
@@ -97,10 +98,15 @@ void MyLua::import(const char* name) {
 }
 
 void MyLua::restart() {
-    resetUpdateCheck();
-    tern::TextureCache::shared()->removeAllTextures();
-    tern::SpriteFrameCache::shared()->removeAllSpriteFrames();
-    tern::Director::shared()->replaceScene(createStartScene());
+    // Done at the start of the next frame: a script that restarts from inside the update
+    // checker's own call (its first script runs from the checker's finish) must not start the
+    // checker over under that call.
+    tern::mainthread::post([] {
+        resetUpdateCheck();
+        tern::TextureCache::shared()->removeAllTextures();
+        tern::SpriteFrameCache::shared()->removeAllSpriteFrames();
+        tern::Director::shared()->replaceScene(createStartScene());
+    });
 }
 
 bool MyLua::CreateDir(const char* path) {

@@ -111,4 +111,26 @@ TEST_F(LauncherBoot, DownloadsTheUpdateThenRunsMainLuaAndASecondBootDownloadsNot
     EXPECT_EQ(downloads("filelistmd5-hd.txt"), 2);
 }
 
+TEST_F(LauncherBoot, ARestartFromTheFirstScriptChecksAgainAndRunsItAgainWithItsStateKept) {
+    // The first run marks itself as not loaded (false, which the loader keeps as the chunk's own
+    // record), so that the next check runs it again.
+    publishAnUpdate(
+        "mainRuns = (mainRuns or 0) + 1\n"
+        "print('main.lua: run ' .. mainRuns)\n"
+        "if mainRuns == 1 then\n"
+        "  package.loaded[__LUA_STARTUP_FILE__] = false\n"
+        "  MyLua:restart()\n"
+        "else\n"
+        "  tern.Director:shared():exit(5)\n"
+        "end\n");
+
+    ChildProcess run = boot();
+    ASSERT_EQ(run.wait(kRunLimit), kGameStatus) << run.output() << run.errors();
+    EXPECT_NE(run.output().find("main.lua: run 1\n"), std::string::npos) << run.output();
+    EXPECT_NE(run.output().find("main.lua: run 2\n"), std::string::npos) << run.output();
+    // The second check asked the root server again and found nothing more to fetch.
+    EXPECT_EQ(server.requestCount("/" + std::string(kRootPath) + "/server_zarv_a.php"), 2);
+    EXPECT_EQ(downloads("scripts/main.lua"), 1);
+}
+
 }  // namespace
