@@ -200,7 +200,9 @@ local function missingClasses()
     return missing
 end
 
-function app.start(startFile)
+-- serverRoot is the update server's root, which the update check has learnt; a check of the screens
+-- that runs without the update scene hands it in.
+function app.start(startFile, serverRoot)
     game.log("scripts started from %s", tostring(startFile))
     local missing = missingClasses()
     if #missing > 0 then
@@ -216,7 +218,8 @@ function app.start(startFile)
                  "app back in the foreground")
     end)
     -- The game server is reached through the update server's host, under game.
-    local base = FileCheck:instance():serverRoot() .. "game"
+    game.serverRoot = serverRoot or FileCheck:instance():serverRoot()
+    local base = game.serverRoot .. "game"
     MyClient:client():setBaseUrl(base)
     game.log("game server %s", base)
     game.device = MyLua:uniqueInstallationIdentifier()

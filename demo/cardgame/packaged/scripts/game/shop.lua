@@ -4,7 +4,7 @@ local shop = {}
 game.shop = shop
 
 local function openHelp(scene)
-    local url = FileCheck:instance():serverRoot() .. "game/help"
+    local url = game.serverRoot .. "game/help"
     MyLua:callWebView(url, 20, 120, 280, 320)
     game.log("web view opened on %s", url)
     local close
