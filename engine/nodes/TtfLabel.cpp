@@ -131,20 +131,43 @@ void TtfLabel::updateTexture() {
     Font* face = font();
     const float scale = Director::shared()->contentScaleFactor();
     lines_.assign(1, std::string());
+    // A line too long for the dimensions breaks before its last word (the spaces before it are
+    // dropped), or inside a word that alone is too long.
     float lineWidth = 0, widest = 0;
+    size_t wordStart = 0;  // in the line; 0 while the line holds one word
+    float wordWidth = 0;
     for (const utf8::Character& c : utf8::characters(text_)) {
         if (c.codePoint == U'\n') {
             lines_.emplace_back();
-            lineWidth = 0;
+            lineWidth = wordWidth = 0;
+            wordStart = 0;
             continue;
         }
         const float width = face ? face->advance(c.codePoint) / scale : 0;
+        std::string& line = lines_.back();
+        if (c.codePoint == U' ') {
+            line.append(text_, c.offset, c.length);
+            lineWidth += width;
+            wordStart = line.size();
+            wordWidth = 0;
+            continue;
+        }
         if (dimensions_.width > 0 && lineWidth > 0 && lineWidth + width > dimensions_.width) {
-            lines_.emplace_back();
-            lineWidth = 0;
+            if (wordStart > 0) {
+                std::string word = line.substr(wordStart);
+                size_t end = line.find_last_not_of(' ', wordStart - 1);
+                line.resize(end == std::string::npos ? 0 : end + 1);
+                lines_.push_back(std::move(word));
+                lineWidth = wordWidth;
+            } else {
+                lines_.emplace_back();
+                lineWidth = wordWidth = 0;
+            }
+            wordStart = 0;
         }
         lines_.back().append(text_, c.offset, c.length);
         lineWidth += width;
+        wordWidth += width;
         widest = std::max(widest, lineWidth);
     }
     if (text_.empty()) lines_.clear();

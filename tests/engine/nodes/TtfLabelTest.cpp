@@ -104,6 +104,13 @@ TEST_F(TtfLabelTest, TheTextIsMeasuredWithTheFontAndBrokenIntoLines) {
     EXPECT_EQ(twoLines->contentSize(), Size(width("cdef"), 2 * line));
     EXPECT_EQ(twoLines->renderedLines(), (std::vector<std::string>{"ab", "cdef"}));
 
+    // Lines break between words where they can; the spaces at a break are dropped.
+    const float twoWords = width("ab cd");
+    TtfLabel* words = measure("ab cd ef", Size(twoWords + 1, 0));
+    EXPECT_EQ(words->renderedLines(), (std::vector<std::string>{"ab cd", "ef"}));
+    TtfLabel* narrow = measure("ab cd ef", Size(width("ab") + 1, 0));
+    EXPECT_EQ(narrow->renderedLines(), (std::vector<std::string>{"ab", "cd", "ef"}));
+
     TtfLabel* wrapped = measure("abcdefgh", Size(15, 0));
     ASSERT_GT(wrapped->renderedLines().size(), 1u);
     std::string joined;
