@@ -2,9 +2,7 @@
 """Plays the sample game headless through tools/playdemo and checks its account against what the
 published trees and the phone's files say on their own.
 
-    check_demo.py PLAYDEMO BUILD_DIR WORK_DIR ENABLED
-
-ENABLED 0 skips (status 77): the game needs the update scene to start its scripts.
+    check_demo.py PLAYDEMO BUILD_DIR WORK_DIR
 """
 import json
 import plistlib
@@ -12,19 +10,13 @@ import subprocess
 import sys
 from pathlib import Path
 
-SKIPPED = 77
-
 
 def listed(path):
     with open(path, "rb") as f:
         return plistlib.load(f)
 
 
-def main(playdemo, build, work, enabled):
-    if enabled != "1":
-        print("skipped: the sample game starts its scripts from the update scene, which this "
-              "build does not have yet; configure with -DGAME_DEMO_TEST=ON once it does")
-        return SKIPPED
+def main(playdemo, build, work):
     work = Path(work)
     status = subprocess.call([sys.executable, playdemo, "--build", build, "--work", str(work)])
     account = json.loads((work / "account.json").read_text())
