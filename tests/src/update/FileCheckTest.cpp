@@ -240,7 +240,8 @@ TEST_F(RootServers, TheBuiltInThreeAskForTheAppVersionInFallbackOrder) {
         ASSERT_GT(url.size(), tail.size());
         EXPECT_EQ(url.substr(url.size() - tail.size()), tail) << url;
     }
-    EXPECT_NE(urls[1].find(":8080/"), std::string::npos);
+    EXPECT_NE(urls[0], urls[1]);
+    EXPECT_NE(urls[1], urls[2]);
 }
 
 TEST_F(RootServers, TheLaunchersPropertyReplacesThem) {
