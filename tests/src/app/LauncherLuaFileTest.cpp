@@ -52,6 +52,40 @@ TEST_F(LauncherLuaFile, ReachesTheShellsClassesAndEndsTheRunWithItsStatus) {
         << launcher.output();
 }
 
+// What the launch registered, as a script sees it: every class of the shell's binding entries and
+// of the script-package entry, and MyLua's table as the text field's entry, opened after MyLua's,
+// left it.
+TEST_F(LauncherLuaFile, AScriptSeesEveryClassTheLaunchRegistered) {
+    const std::string check = scratch_.write(
+        "classes.lua",
+        "local missing = {}\n"
+        "local function expect(class, fn)\n"
+        "  local t = _G[class]\n"
+        "  if type(t) ~= 'table' or type(t[fn]) ~= 'function' then\n"
+        "    missing[#missing + 1] = class .. '.' .. fn\n"
+        "  end\n"
+        "end\n"
+        "expect('LayoutProxy', 'create') expect('LuaEventHandler', 'create')\n"
+        "expect('LuaCallFuncInterval', 'create')\n"
+        "expect('NSObject', 'new') expect('MyClient', 'client') expect('MyLua', 'getInstance')\n"
+        "expect('FileCheck', 'instance') expect('CallLuaFunc', 'create')\n"
+        "expect('SDKBase', 'instace') expect('LayerLoader', 'getReader')\n"
+        "expect('Localization', 'instance') expect('ScrollLayer', 'create')\n"
+        "expect('cardlSprite', 'create') expect('TextField', 'setMaxLength')\n"
+        "expect('StrokeLabel', 'setStrokeSize') expect('ScriptActionInterval', 'create')\n"
+        "expect('ScriptProgressTo', 'create') expect('AudioManager', 'sharedManager')\n"
+        "expect('MyLua', 'import') expect('MyLua', 'openURL')\n"
+        "expect('MyLua', 'TextFieldWithSprite') expect('MyLua', 'TextFieldWithSprite_offset')\n"
+        "if kLuaEventKeyBack ~= 0 or kLuaEventAppEnterForeground ~= 3 then\n"
+        "  missing[#missing + 1] = 'the event constants'\n"
+        "end\n"
+        "print('missing: ' .. table.concat(missing, ', '))\n"
+        "tern.Director:shared():exit(#missing == 0 and 7 or 3)\n");
+    ChildProcess launcher = launch(check);
+    ASSERT_EQ(launcher.wait(kRunLimit), 7) << launcher.output() << launcher.errors();
+    EXPECT_NE(launcher.output().find("missing: \n"), std::string::npos) << launcher.output();
+}
+
 // The bridge and the utilities as the game's scripts use them.
 TEST_F(LauncherLuaFile, TheBridgeAndTheUtilitiesServeAPlainScript) {
     const std::string check = scratch_.write(
