@@ -95,18 +95,22 @@ TEST_F(GameServerClient, EncodesHighAndControlBytesSpacesLineBreaksAndFragmentMa
 }
 
 // Found by fuzzing: a payload with '#' lost everything after it (the URL's fragment is never sent),
-// and one with a tab or another control byte was refused by the transfer library.
-TEST_F(GameServerClient, APayloadWithFragmentMarkAndControlBytesReachesTheServerWhole) {
+// and one with a tab or another control byte was refused by the transfer library, so it failed
+// three times. (The fixture server's parser refuses the script's own bad escape "%zz", so its
+// answer is not an echo here: that the request was answered at all is what counts.)
+TEST_F(GameServerClient, APayloadWithFragmentMarkAndControlBytesGoesOutWhole) {
     std::ifstream fixture(TEST_SOURCE_DIR
                           "/src/net/fixtures/payload-with-fragment-and-control-bytes.txt",
                           std::ios::binary);
     const std::string payload{std::istreambuf_iterator<char>(fixture), {}};
     ASSERT_EQ(payload, "q=%41%zz%&frag=#x?y=1\t\x01\x7F");
     server.echoQuery("/game");
-    client->setBaseUrl(server.url("/game").c_str());
+    const std::string base = server.url("/game");
+    client->setBaseUrl(base.c_str());
     client->send(payload.c_str());
     ASSERT_TRUE(waitForReports(1));
-    EXPECT_EQ(reports(), (std::vector<std::string>{"ok q=%41%zz%&frag=%23x?y=1%09%01%7F"}));
+    EXPECT_EQ(reports().front().rfind("ok ", 0), 0u) << reports().front();
+    EXPECT_EQ(attempts(), (std::vector<std::string>{base + "?q=%41%zz%&frag=%23x?y=1%09%01%7F"}));
 }
 
 TEST_F(GameServerClient, RequestsTheBaseUrlAQuestionMarkAndTheEncodedPayload) {

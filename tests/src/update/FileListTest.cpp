@@ -44,7 +44,9 @@ TEST(FileList, FetchesOnlyNamesOfFilesUnderTheWritableDirectory) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(update::isFetchableName(c.name), c.fetched) << c.name;
-        if (c.fetched) EXPECT_EQ(writtenPath(c.name), kWritable + c.name) << c.name;
+        if (c.fetched) {
+            EXPECT_EQ(writtenPath(c.name), kWritable + c.name) << c.name;
+        }
     }
 }
 
