@@ -38,7 +38,6 @@ void compileFile(std::string file) {
     const std::string original = file;
     lua_State* L = state();
     int top = lua_gettop(L);
-    std::string_view plain;
     size_t length = 0;
     std::string copy = original;
     // The decrypted text is needed before compiling it, to leave precompiled chunks alone.
@@ -59,7 +58,7 @@ void compileFile(std::string file) {
         return;
     }
     if (copy[length] != '\0') fail("no NUL after the plaintext");
-    plain = std::string_view(copy.data(), length);
+    const std::string_view plain(copy.data(), length);
     if (crypto::encryptScript(plain) !=
         std::vector<unsigned char>(original.begin(), original.end()))
         fail("a file that decrypts is not what its plaintext encrypts to");
