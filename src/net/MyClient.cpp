@@ -85,7 +85,9 @@ std::string MyClient::encodePayload(const std::string& payload) {
     std::string encoded;
     encoded.reserve(payload.size());
     for (unsigned char byte : payload) {
-        if (byte >= 0x80) {
+        // Control bytes and '#' too: a URL cannot carry the former, and the latter would cut the
+        // rest of the payload off as a fragment that is never sent.
+        if (byte >= 0x7F || (byte < 0x20 && byte != '\n' && byte != '\r') || byte == '#') {
             encoded += '%';
             encoded += kHex[byte >> 4];
             encoded += kHex[byte & 0x0F];

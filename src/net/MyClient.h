@@ -39,8 +39,9 @@ class MyClient : public tern::Object {
     bool isSending() const { return sending_; }
     size_t queuedCount() const { return sendBuf_ ? sendBuf_->size() : 0; }
 
-    // The payload as it goes into the URL: bytes 0x80-0xFF as upper-case %XX, space, line feed
-    // and carriage return as %20, every other byte unchanged.
+    // The payload as it goes into the URL: bytes 0x80-0xFF, 0x7F, the other control bytes and '#'
+    // as upper-case %XX, space, line feed and carriage return as %20, every other byte unchanged
+    // (the script's own %XX escapes among them).
     static std::string encodePayload(const std::string& payload);
 
   private:

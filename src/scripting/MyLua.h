@@ -90,6 +90,15 @@ class MyLua : public tern::Object {
     // ("scripts/main.lua" is read from "scripts/main.lcp"), looked up through the engine's file
     // utilities. Errors are reported, never raised; a missing file runs nothing.
     static void loadLua(const char* name);
+    // The loader's compile step: decrypts an encrypted script file's content in place and compiles
+    // its text (up to the first NUL) as the chunk "@name", leaving the chunk or the compile error on
+    // the stack; no file (null) is an empty script. `status` is luaL_loadbuffer's, or a (negative)
+    // AesStatus for a damaged file, which leaves nothing on the stack; `text` is what was compiled.
+    struct CompiledScript {
+        int status;
+        std::string_view text;
+    };
+    static CompiledScript compileScript(lua_State* L, std::string* file, const char* name);
     // Loads a script once per process (".lua" is added when the name holds none). The mark is set
     // before loading, so a failed or self-importing script is not loaded again.
     static void import(const char* name);

@@ -56,36 +56,40 @@ void MyLua::loadLua(const char* name) {
     tern::FileUtils::ReadFailure failure{};
     std::optional<std::string> file = files->readFile(path, kMaxScriptBytes, &failure);
     if (!file && failure == tern::FileUtils::ReadFailure::Refused) return;
-    const char* text = "";
-    size_t length = 0;
-    if (file) {
-        int status = crypto::decryptScriptInPlace(reinterpret_cast<unsigned char*>(file->data()),
-                                                  file->size(), &length);
-        if (status != crypto::kAesOk) {
-            tern::log(texts::scripting::kDamagedScript, path.c_str(),
-                      crypto::aesStatusText(status));
-            return;
-        }
-        text = file->data();
-        // The text runs up to its first NUL.
-        if (const void* nul = std::memchr(text, '\0', length)) {
-            length = static_cast<size_t>(static_cast<const char*>(nul) - text);
-        }
-    }
-
-    // The chunk is named after the script, so that errors raised later in its functions say where
-    // they come from.
-    std::string chunkName = std::string("@") + name;
     int top = lua_gettop(L);
-    if (luaL_loadbuffer(L, text, length, chunkName.c_str()) != 0 ||
-        lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
-        std::fwrite(text, 1, length, stdout);
+    CompiledScript compiled = compileScript(L, file ? &*file : nullptr, name);
+    if (compiled.status < 0) {
+        tern::log(texts::scripting::kDamagedScript, path.c_str(),
+                  crypto::aesStatusText(compiled.status));
+        return;
+    }
+    if (compiled.status != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
+        std::fwrite(compiled.text.data(), 1, compiled.text.size(), stdout);
         std::fflush(stdout);
         tern::log("%s", texts::scripting::kDostringError);
         const char* error = lua_tostring(L, -1);
         tern::log(texts::scripting::kScriptError, error ? error : luaL_typename(L, -1));
     }
     lua_settop(L, top);
+}
+
+MyLua::CompiledScript MyLua::compileScript(lua_State* L, std::string* file, const char* name) {
+    const char* text = "";
+    size_t length = 0;
+    if (file) {
+        int status = crypto::decryptScriptInPlace(reinterpret_cast<unsigned char*>(file->data()),
+                                                  file->size(), &length);
+        if (status != crypto::kAesOk) return {status, {}};
+        text = file->data();
+        // The text runs up to its first NUL.
+        if (const void* nul = std::memchr(text, '\0', length)) {
+            length = static_cast<size_t>(static_cast<const char*>(nul) - text);
+        }
+    }
+    // The chunk is named after the script, so that errors raised later in its functions say where
+    // they come from.
+    std::string chunkName = std::string("@") + name;
+    return {luaL_loadbuffer(L, text, length, chunkName.c_str()), {text, length}};
 }
 
 void MyLua::import(const char* name) {

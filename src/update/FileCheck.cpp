@@ -16,6 +16,7 @@
 #include "platform/ActivityMethods.h"
 #include "scripting/MyLua.h"
 #include "update/FileCheckDelegate.h"
+#include "update/FileList.h"
 #include "update/Md5.h"
 #include "update/RootServerOverride.h"
 #include "update/UpdateTexts.h"
@@ -28,7 +29,6 @@ constexpr char kStaticList[] = "Res/filelist-static.plist";
 constexpr char kRootServerScript[] = "/server_zarv_a.php?version=";
 constexpr char kUpdateKey[] = "update";
 constexpr char kCheckKey[] = "check";
-constexpr char kOnDemandPrefix[] = "dym";
 constexpr auto kSkipBudget = std::chrono::duration<double, std::micro>(9999.6);
 constexpr float kFirstRetryPause = 2;
 constexpr float kLastRetryPause = 60;
@@ -37,10 +37,6 @@ const std::string* textFor(tern::Dictionary* list, const std::string& name) {
     if (!list) return nullptr;
     tern::String* value = list->stringForKey(name);
     return value ? &value->text() : nullptr;
-}
-
-bool isOnDemand(const std::string& name) {
-    return name.compare(0, 3, kOnDemandPrefix) == 0;
 }
 
 bool isRegularFile(const std::string& path) {
@@ -138,7 +134,7 @@ void FileCheck::serverFilelistDownOK(bool) {
     checkList_.clear();
     if (serverFileList_) {
         for (const tern::Dictionary::Entry& entry : serverFileList_->entries()) {
-            if (!isOnDemand(entry.key)) checkList_.push_back(entry.key);
+            if (!update::isOnDemandName(entry.key)) checkList_.push_back(entry.key);
         }
     }
     count_ = static_cast<int>(checkList_.size());
@@ -166,7 +162,7 @@ bool FileCheck::needsDownload(const std::string& name) const {
 }
 
 FileCheck::Step FileCheck::stepFor(const std::string& name) const {
-    if (!tern::FileUtils::isConfinedName(name)) return Step::Refuse;
+    if (!update::isFetchableName(name)) return Step::Refuse;
     return needsDownload(name) ? Step::Download : Step::Skip;
 }
 
@@ -208,11 +204,9 @@ void FileCheck::finishPass() {
 }
 
 void FileCheck::startFile(const std::string& name) {
-    std::string local = rootLocal_ + name;
-    size_t slash = local.find_last_of("/\\");
-    std::string dir = slash == std::string::npos ? local.substr(0, 1) : local.substr(0, slash + 1);
     scheduler_->unschedule(this, kUpdateKey);
-    startRequest(serverRootUrl_ + name, dir, {}, FETCH_FILE);
+    startRequest(serverRootUrl_ + name, update::downloadDirectory(rootLocal_, name), {},
+                 FETCH_FILE);
 }
 
 void FileCheck::refuse(const std::string& name) {
@@ -222,7 +216,7 @@ void FileCheck::refuse(const std::string& name) {
 }
 
 void FileCheck::fileFailed(const std::string& name) {
-    if (!isOnDemand(name)) failedFiles_.insert(name);
+    if (!update::isOnDemandName(name)) failedFiles_.insert(name);
     tellListeners([](FileCheckDelegate* listener) { listener->failWithError(); });
 }
 
@@ -240,15 +234,12 @@ bool FileCheck::acceptsFileList(std::string_view body) const {
         tern::log(texts::update::kListRefused, texts::update::kListNotADictionary);
         return false;
     }
-    for (const tern::Dictionary::Entry& entry : list->entries()) {
-        auto* value = dynamic_cast<tern::String*>(entry.value);
-        if (!value || !update::isMd5Text(value->text())) {
-            tern::log(
-                texts::update::kListRefused,
-                tern::format(texts::update::kListBadEntry, tern::quoteForLog(entry.key).c_str())
-                    .c_str());
-            return false;
-        }
+    std::string refusedKey;
+    if (!update::acceptsListEntries(*list, &refusedKey)) {
+        tern::log(texts::update::kListRefused,
+                  tern::format(texts::update::kListBadEntry, tern::quoteForLog(refusedKey).c_str())
+                      .c_str());
+        return false;
     }
     return true;
 }
@@ -376,7 +367,7 @@ bool FileCheck::remoteIsNew(const std::string& name) {
     if (!s) return false;
     const std::string* t = textFor(staticFileList_.get(), name);
     bool differs = !t || *s != *t;
-    if (isOnDemand(name) || !differs) return differs;
+    if (update::isOnDemandName(name) || !differs) return differs;
     std::string stored = rootLocal_ + name;
     const std::string* l = textFor(localFileList_.get(), name);
     if (failedFiles_.count(name)) {

@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "scripting/MyLua.h"
+#include "update/FileList.h"
 #include "update/UpdateTexts.h"
 
 namespace {
@@ -30,7 +31,7 @@ URLDownload* URLDownload::initWithRequest(const std::string& url, const std::str
     download->url_ = url;
     download->fallbackUrls_ = std::move(fallbackUrls);
     download->saveDir_ = saveDir;
-    if (!saveDir.empty()) download->localPath_ = saveDir + url.substr(url.rfind('/') + 1);
+    if (!saveDir.empty()) download->localPath_ = update::downloadPath(saveDir, url);
     download->owner_ = owner;
     download->kind_ = kind;
     tern::log(texts::update::kRequestUrl, tern::quoteForLog(url).c_str());
@@ -58,7 +59,7 @@ void URLDownload::start(const std::string& url) {
 
 bool URLDownload::writeToFile(tern::HttpRequest* request) {
     if (!tern::FileUtils::directoryExists(saveDir_)) MyLua::CreateDir(saveDir_.c_str());
-    localPath_ = saveDir_ + url_.substr(url_.rfind('/') + 1);
+    localPath_ = update::downloadPath(saveDir_, url_);
     // The old copy stays in place until the new body has been written whole beside it.
     if (!request->saveBodyTo(localPath_)) {
         tern::log(texts::update::kNotStored, tern::quoteForLog(url_).c_str(),

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -74,7 +76,7 @@ class GameServerClient : public testing_support::LuaTest {
     MyClient* client = MyClient::client();
 };
 
-TEST_F(GameServerClient, EncodesOnlyHighBytesSpacesAndLineBreaks) {
+TEST_F(GameServerClient, EncodesHighAndControlBytesSpacesLineBreaksAndFragmentMarks) {
     struct Case {
         std::string payload, encoded;
     } cases[] = {
@@ -82,12 +84,33 @@ TEST_F(GameServerClient, EncodesOnlyHighBytesSpacesAndLineBreaks) {
         {"name=\xC3\xA9", "name=%C3%A9"},
         {"line=a\nb", "line=a%20b"},
         {"cr=a\rb", "cr=a%20b"},
-        {"keep=&=+%#?/:;~'\"\t", "keep=&=+%#?/:;~'\"\t"},
-        {"\x7F\x80\xFF", "\x7F%80%FF"},
+        {"keep=&=+%?/:;~'\"", "keep=&=+%?/:;~'\""},
+        {"a=1#2", "a=1%232"},
+        {"tab=\t\x01\x1F", "tab=%09%01%1F"},
+        {"\x7F\x80\xFF", "%7F%80%FF"},
         {"", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MyClient::encodePayload(c.payload), c.encoded) << c.payload;
+}
+
+// Found by fuzzing: a payload with '#' lost everything after it (the URL's fragment is never sent),
+// and one with a tab or another control byte was refused by the transfer library, so it failed
+// three times. (The fixture server's parser refuses the script's own bad escape "%zz", so its
+// answer is not an echo here: that the request was answered at all is what counts.)
+TEST_F(GameServerClient, APayloadWithFragmentMarkAndControlBytesGoesOutWhole) {
+    std::ifstream fixture(TEST_SOURCE_DIR
+                          "/src/net/fixtures/payload-with-fragment-and-control-bytes.txt",
+                          std::ios::binary);
+    const std::string payload{std::istreambuf_iterator<char>(fixture), {}};
+    ASSERT_EQ(payload, "q=%41%zz%&frag=#x?y=1\t\x01\x7F");
+    server.echoQuery("/game");
+    const std::string base = server.url("/game");
+    client->setBaseUrl(base.c_str());
+    client->send(payload.c_str());
+    ASSERT_TRUE(waitForReports(1));
+    EXPECT_EQ(reports().front().rfind("ok ", 0), 0u) << reports().front();
+    EXPECT_EQ(attempts(), (std::vector<std::string>{base + "?q=%41%zz%&frag=%23x?y=1%09%01%7F"}));
 }
 
 TEST_F(GameServerClient, RequestsTheBaseUrlAQuestionMarkAndTheEncodedPayload) {

@@ -1,0 +1,54 @@
+// The update check's file-list handling: a list from the server in, and for every entry a pass
+// would fetch, the file its download writes. Each such path must lie under the writable directory
+// and be the very path the file lookup later serves for that name; names the check refuses are
+// never fetched.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Dictionary.h"
+#include "engine/data/PropertyList.h"
+#include "fuzz/FuzzSupport.h"
+#include "update/FileList.h"
+
+namespace {
+
+[[noreturn]] void fail(const char* what, const std::string& name) {
+    std::fprintf(stderr, "file_list: the name \"%s\"\n", name.c_str());
+    fuzz::fail("file_list", what);
+}
+
+const std::string kWritable = "/data/writable/";
+const std::string kServerRoot = "http://127.0.0.1:8080/res/";
+
+bool liesUnder(const std::string& path, const std::string& directory) {
+    std::string normal = std::filesystem::path(path).lexically_normal().string();
+    return normal.size() > directory.size() && normal.compare(0, directory.size(), directory) == 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::quietLog();
+    tern::AutoreleasePool pool;
+    std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    tern::Dictionary* list = tern::PropertyList::parseDictionary(bytes, "filelist");
+    std::string refusedKey;
+    if (!list || !update::acceptsListEntries(*list, &refusedKey)) return 0;
+    for (const tern::Dictionary::Entry& entry : list->entries()) {
+        const std::string& name = entry.key;
+        if (update::isOnDemandName(name) || !update::isFetchableName(name)) continue;
+        std::string directory = update::downloadDirectory(kWritable, name);
+        std::string path = update::downloadPath(directory, kServerRoot + name);
+        if (!liesUnder(directory + "x", kWritable))
+            fail("a download directory outside the writable directory", name);
+        if (!liesUnder(path, kWritable))
+            fail("a download written outside the writable directory", name);
+        if (path != kWritable + name)
+            fail("a download written where the lookup does not look", name);
+    }
+    return 0;
+}

@@ -1,0 +1,31 @@
+// The update check's reading of a file list: which entries a pass takes, and where a listed file is
+// written. FileCheck and URLDownload go through here; so does the file-list fuzz target.
+#pragma once
+
+#include <string>
+
+namespace tern {
+class Dictionary;
+}
+
+namespace update {
+
+// Names that begin with "dym" are fetched on demand only, never by a pass.
+bool isOnDemandName(const std::string& name);
+
+// A name a pass may fetch: confined under the writable directory (FileUtils::isConfinedName) and
+// naming a file there, not a directory (an empty or "." last segment: "a/", ".", "a/.").
+bool isFetchableName(const std::string& name);
+
+// A list from the server is taken only when every value is an MD5 text: false, with the first
+// faulty key in `refusedKey`, otherwise.
+bool acceptsListEntries(const tern::Dictionary& list, std::string* refusedKey);
+
+// The directory a pass hands the download of `name` (ending with '/').
+std::string downloadDirectory(const std::string& rootLocal, const std::string& name);
+
+// Where a download into `saveDir` writes the body of `url`: the directory and the URL's last
+// segment.
+std::string downloadPath(const std::string& saveDir, const std::string& url);
+
+}  // namespace update

@@ -1,0 +1,83 @@
+// The update check's reading of a file list: which names a pass fetches and where each is written.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Dictionary.h"
+#include "engine/data/PropertyList.h"
+#include "update/FileList.h"
+
+namespace {
+
+const std::string kWritable = "/data/writable/";
+const std::string kServerRoot = "http://127.0.0.1/res/";
+
+std::string writtenPath(const std::string& name) {
+    return update::downloadPath(update::downloadDirectory(kWritable, name), kServerRoot + name);
+}
+
+TEST(FileList, FetchesOnlyNamesOfFilesUnderTheWritableDirectory) {
+    const struct {
+        const char* name;
+        bool fetched;
+    } cases[] = {
+        {"Res/ui/button.png", true},
+        {"version.txt", true},
+        {"Res/./a", true},
+        {"Res/a?b=/c", true},
+        {"Res/#frag", true},
+        {"Res//x", true},
+        {"../escape.png", false},
+        {"/etc/passwd", false},
+        {"a\\..\\b", false},
+        {"C:x", false},
+        {"Res/../x", false},
+        {"..", false},
+        {"", false},
+        {".", false},
+        {"Res/.", false},
+        {"a/", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(update::isFetchableName(c.name), c.fetched) << c.name;
+        if (c.fetched) {
+            EXPECT_EQ(writtenPath(c.name), kWritable + c.name) << c.name;
+        }
+    }
+}
+
+// Found by fuzzing: the entry "." was fetched and written onto the writable directory itself.
+TEST(FileList, AHostileListFetchesNoDirectoryAndNothingOutside) {
+    std::ifstream fixture(TEST_SOURCE_DIR
+                          "/src/update/fixtures/list-naming-the-writable-directory.plist",
+                          std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(fixture), {}};
+    tern::AutoreleasePool pool;
+    tern::Dictionary* list = tern::PropertyList::parseDictionary(text, "fixture");
+    ASSERT_TRUE(list);
+    std::string refused;
+    ASSERT_TRUE(update::acceptsListEntries(*list, &refused)) << refused;
+    std::set<std::string> fetched;
+    for (const tern::Dictionary::Entry& entry : list->entries()) {
+        if (update::isFetchableName(entry.key)) fetched.insert(entry.key);
+    }
+    EXPECT_EQ(fetched, (std::set<std::string>{"Res/./a", "Res/a?b=/c", "Res/#frag", "Res//x"}));
+}
+
+TEST(FileList, RefusesAListWithAValueThatIsNoMd5Text) {
+    tern::AutoreleasePool pool;
+    tern::Dictionary* list = tern::PropertyList::parseDictionary(
+        "<plist><dict><key>a.png</key><string>9E107D9D372BB6826BD81D3542A419D6</string>"
+        "<key>b.png</key><string>9E107D9D</string></dict></plist>",
+        "inline");
+    ASSERT_TRUE(list);
+    std::string refused;
+    EXPECT_FALSE(update::acceptsListEntries(*list, &refused));
+    EXPECT_EQ(refused, "b.png");
+}
+
+}  // namespace
