@@ -28,19 +28,12 @@ lua_State* state() {
     return L;
 }
 
-// LuaJIT's precompiled chunks begin with this byte; the VM trusts them as the game team's own
-// build output and does not check them, so only source text is compiled here.
-bool isPrecompiled(std::string_view text) {
-    return !text.empty() && text[0] == '\x1b';
-}
-
 void compileFile(std::string file) {
     const std::string original = file;
     lua_State* L = state();
     int top = lua_gettop(L);
     size_t length = 0;
     std::string copy = original;
-    // The decrypted text is needed before compiling it, to leave precompiled chunks alone.
     int status = crypto::decryptScriptInPlace(reinterpret_cast<unsigned char*>(copy.data()),
                                               copy.size(), &length);
     if (status != crypto::kAesOk) {
@@ -62,7 +55,6 @@ void compileFile(std::string file) {
     if (crypto::encryptScript(plain) !=
         std::vector<unsigned char>(original.begin(), original.end()))
         fail("a file that decrypts is not what its plaintext encrypts to");
-    if (isPrecompiled(plain)) return;
     MyLua::CompiledScript compiled = MyLua::compileScript(L, &file, "fuzz.lua");
     std::string_view text = plain.substr(0, plain.find('\0'));
     if (compiled.text != text) fail("the loader compiled other text than the plaintext's");
@@ -88,7 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string plain;
     if (crypto::decryptScript(file.data(), file.size(), &plain) != crypto::kAesOk || plain != rest)
         fail("a script does not come back from its file");
-    if (isPrecompiled(rest)) return 0;
     compileFile(std::string(file.begin(), file.end()));
     return 0;
 }

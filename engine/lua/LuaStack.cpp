@@ -108,7 +108,9 @@ int LuaStack::executeScriptFile(const std::string& path) {
         return LUA_ERRFILE;
     }
     std::string chunkName = "@" + file;
-    int status = luaL_loadbuffer(L_, code->data(), code->size(), chunkName.c_str());
+    // Source text only: precompiled chunks are not checked by the interpreter, and script files
+    // may come from an update.
+    int status = luaL_loadbufferx(L_, code->data(), code->size(), chunkName.c_str(), "t");
     if (status != 0) {
         logError(L_);
         lua_pop(L_, 2);

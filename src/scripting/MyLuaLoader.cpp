@@ -87,9 +87,10 @@ MyLua::CompiledScript MyLua::compileScript(lua_State* L, std::string* file, cons
         }
     }
     // The chunk is named after the script, so that errors raised later in its functions say where
-    // they come from.
+    // they come from. Only source text is compiled: the interpreter does not check precompiled
+    // chunks, and a damaged or hostile one from an update could corrupt memory.
     std::string chunkName = std::string("@") + name;
-    return {luaL_loadbuffer(L, text, length, chunkName.c_str()), {text, length}};
+    return {luaL_loadbufferx(L, text, length, chunkName.c_str(), "t"), {text, length}};
 }
 
 void MyLua::import(const char* name) {

@@ -96,6 +96,22 @@ TEST_F(LuaStackTest, FailedOrMissingScriptFileIsNotRecordedAndNamesItsPlace) {
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
+TEST_F(LuaStackTest, APrecompiledScriptFileIsRefused) {
+    ScratchDirectory scratch;
+    run("chunk = string.dump(function() ranPrecompiled = true end)");
+    lua_getglobal(L, "chunk");
+    size_t length = 0;
+    const char* bytes = lua_tolstring(L, -1, &length);
+    std::string path = scratch.write("precompiled.lua", std::string(bytes, length));
+    lua_pop(L, 1);
+    CapturedLog log;
+    EXPECT_NE(stack->executeScriptFile(path), 0);
+    EXPECT_FALSE(globalTrue("ranPrecompiled"));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("wrong mode"), std::string::npos) << log.lines()[0];
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
 TEST_F(LuaStackTest, SearchPathsServeRequireAndRelativeScriptFiles) {
     ScratchDirectory scratch;
     scratch.write("lib/greeting.lua", "return { text = 'hello' }\n");
