@@ -28,8 +28,8 @@ import java.util.Set;
 final class InputScriptFuzz {
     private static final String[] WORDS = {
         "touch", "began", "moved", "ended", "cancelled", "key", "back", "menu", "text", "delete",
-        "pause", "resume", "#", "\\n", "\\t", "\\\\", "\\", "\n", " ", "\t", "0", "-1", "1.5",
-        "1e308", "1e309", "NaN", "Infinity", "-0", "0x1p3", "1d", "2147483648", "\u00a0", "\u2003",
+        "pause", "resume", "snapshot", "#", "\\n", "\\t", "\\\\", "\\", "\n", " ", "\t", "0", "-1",
+        "1.5", "1e308", "1e309", "NaN", "Infinity", "-0", "0x1p3", "1d", "2147483648", "\u00a0", "\u2003",
         "\r", "\u0000"
     };
 
@@ -80,6 +80,11 @@ final class InputScriptFuzz {
             if (!paused) throw new AssertionError("resume while not paused");
             paused = false;
             log.append("resume\n");
+        }
+
+        @Override
+        public void snapshot(String file) {
+            log.append("snapshot ").append(file.length()).append('\n');
         }
     }
 
