@@ -9,8 +9,6 @@ class ScriptActionInterval : public tern::ActionInterval {
   public:
     void setUpdateCallBack(int handler) { updateHandler_ = handler; }
     void setTargetCallBack(int handler) { targetHandler_ = handler; }
-    int updateCallBack() const { return updateHandler_; }
-    int targetCallBack() const { return targetHandler_; }
 
     void startWithTarget(tern::Node* target) override;
     void update(float t) override;

@@ -8,7 +8,6 @@
 class ScriptProgressTo : public tern::ProgressTo {
   public:
     void setUpdateCallBack(int handler) { updateHandler_ = handler; }
-    int updateCallBack() const { return updateHandler_; }
 
     void update(float t) override;
     // A step at fraction t as the action manager makes it; nothing while the action has no target.
