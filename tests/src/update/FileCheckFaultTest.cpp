@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "engine/network/HttpRequest.h"
@@ -301,6 +302,39 @@ TEST_F(FileCheckRecord, AFileStoredButNotRecordedIsFetchedAgainAtTheNextStart) {
 
     ASSERT_TRUE(runPass());
     EXPECT_EQ(fileRequests("a.txt"), 2);
+}
+
+// The same moment as a real crash: a child process running the pass is killed after a.txt has
+// been renamed into place and before the record that lists it replaces the old one.
+TEST_F(FileCheckRecord, AProcessKilledBetweenAFilesRenameAndTheRecordStartsCleanlyNextTime) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    publish("a.txt", "a");
+    publish("b.txt", "b");
+    writeLists();
+    static std::string storedFile;
+    storedFile = writable + "a.txt";
+    EXPECT_EXIT(
+        {
+            tern::FileUtils::setBeforeRenameForTesting([] {
+                if (std::filesystem::exists(storedFile)) raise(SIGKILL);
+            });
+            runPass();
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(stored("a.txt"), "a");
+    EXPECT_FALSE(std::filesystem::exists(writable + "b.txt"));
+    EXPECT_TRUE(storedRecord().empty());
+
+    ASSERT_TRUE(runPass());
+    EXPECT_EQ(fileRequests("a.txt"), 1);
+    EXPECT_EQ(fileRequests("b.txt"), 1);
+    EXPECT_EQ(storedRecord(), serverList);
+    EXPECT_EQ(stored("a.txt"), "a");
+    EXPECT_EQ(stored("b.txt"), "b");
+
+    ASSERT_TRUE(runPass());
+    EXPECT_EQ(fileRequests("a.txt"), 1);
+    EXPECT_EQ(fileRequests("b.txt"), 1);
 }
 
 }  // namespace
