@@ -165,8 +165,9 @@ BENCHMARK(BM_CheckUnchangedEntries)->Unit(benchmark::kMillisecond)->UseRealTime(
 void BM_LoadList(benchmark::State& state) {
     const std::string& xml = listXml();
     for (auto _ : state) {
-        tern::AutoreleasePool pool;
-        benchmark::DoNotOptimize(tern::PropertyList::parseDictionary(xml, "list"));
+        std::optional<tern::StringTable> list = tern::PropertyList::parseStringTable(xml, "list");
+        if (!list || list->count() != kEntries) state.SkipWithError("the list was not read");
+        benchmark::DoNotOptimize(list);
     }
     state.SetItemsProcessed(state.iterations() * kEntries);
 }

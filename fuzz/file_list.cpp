@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "engine/base/AutoreleasePool.h"
-#include "engine/base/Dictionary.h"
+#include "engine/base/StringTable.h"
 #include "engine/data/PropertyList.h"
 #include "fuzz/FuzzSupport.h"
 #include "update/FileList.h"
@@ -33,13 +33,12 @@ bool liesUnder(const std::string& path, const std::string& directory) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::quietLog();
-    tern::AutoreleasePool pool;
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    tern::Dictionary* list = tern::PropertyList::parseDictionary(bytes, "filelist");
+    std::optional<tern::StringTable> list = tern::PropertyList::parseStringTable(bytes, "filelist");
     std::string refusedKey;
     if (!list || !update::acceptsListEntries(*list, &refusedKey)) return 0;
-    for (const tern::Dictionary::Entry& entry : list->entries()) {
-        const std::string& name = entry.key;
+    for (const tern::StringTable::Entry& entry : *list) {
+        const std::string name(entry.key);
         if (update::isOnDemandName(name) || !update::isFetchableName(name)) continue;
         std::string directory = update::downloadDirectory(kWritable, name);
         std::string path = update::downloadPath(directory, kServerRoot + name);

@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Retained.h"
 #include "engine/base/String.h"
+#include "engine/base/StringTable.h"
 #include "engine/base/Utf8.h"
 #include "engine/data/PropertyListTexts.h"
 #include "engine/files/FileUtils.h"
@@ -123,6 +124,16 @@ std::string unwritable(std::string_view text) {
     return {};
 }
 
+// An element's name compared in line: a list has two of them an entry.
+template <size_t N>
+bool isNamed(pugi::xml_node node, const char (&name)[N]) {
+    const char* actual = node.name();
+    for (size_t i = 0; i < N; ++i) {
+        if (actual[i] != name[i]) return false;
+    }
+    return true;
+}
+
 // Turns a parsed document into containers, stopping at the first fault.
 class Reader {
   public:
@@ -133,24 +144,21 @@ class Reader {
     const char* rootKind() const { return rootKind_; }
 
     Retained<Object> read(const pugi::xml_document& document) {
-        pugi::xml_node plist = document.document_element();
-        if (std::strcmp(plist.name(), "plist") != 0) {
-            return fail(plist,
-                        format(texts::data::kNoPlistRoot, quoteForLog(plist.name()).c_str()));
-        }
-        pugi::xml_node root;
-        for (pugi::xml_node child : plist.children()) {
-            if (child.type() == pugi::node_element) {
-                if (root) return fail(child, texts::data::kSeveralValues);
-                root = child;
-            } else if (!isBlankText(child, "plist")) {
-                return {};
-            }
-        }
-        if (!root) return fail(plist, texts::data::kNoValue);
-        rootKind_ = root.name();
+        pugi::xml_node root = rootValue(document);
+        if (!root) return {};
         Retained<Object> result = value(root, 1);
         return fault_.empty() ? result : Retained<Object>();
+    }
+
+    // A list whose value is a <dict> of <string>s, into `table`; false, having failed, otherwise.
+    bool readTable(const pugi::xml_document& document, StringTable& table) {
+        pugi::xml_node root = rootValue(document);
+        if (!root) return false;
+        if (std::strcmp(rootKind_, "dict") != 0) {
+            fail(-1, format(texts::data::kWrongRootKind, rootKind_, "dict"));
+            return false;
+        }
+        return stringTable(root, table);
     }
 
     Retained<Object> fail(pugi::xml_node node, const std::string& message) {
@@ -222,42 +230,124 @@ class Reader {
         return content;
     }
 
-    Retained<Object> dictionary(pugi::xml_node node, int depth) {
-        auto dictionary = Retained<Dictionary>::adopt(new Dictionary());
+    // The same text, without a copy when it is one run of characters free of references; else
+    // made in `scratch`. Valid until `scratch` or the document changes.
+    std::string_view textView(pugi::xml_node node, std::string& scratch) {
+        pugi::xml_node only = node.first_child();
+        if (only.type() == pugi::node_pcdata && !only.next_sibling()) {
+            std::string_view raw = only.value();
+            if (raw.find('&') == std::string_view::npos) return raw;
+        }
+        if (!only) return {};
+        scratch = text(node);
+        return scratch;
+    }
+
+    // The list's one value, or null having failed.
+    pugi::xml_node rootValue(const pugi::xml_document& document) {
+        pugi::xml_node plist = document.document_element();
+        if (std::strcmp(plist.name(), "plist") != 0) {
+            fail(plist, format(texts::data::kNoPlistRoot, quoteForLog(plist.name()).c_str()));
+            return {};
+        }
+        pugi::xml_node root;
+        for (pugi::xml_node child : plist.children()) {
+            if (child.type() == pugi::node_element) {
+                if (root) {
+                    fail(child, texts::data::kSeveralValues);
+                    return {};
+                }
+                root = child;
+            } else if (!isBlankText(child, "plist")) {
+                return {};
+            }
+        }
+        if (!root) {
+            fail(plist, texts::data::kNoValue);
+            return {};
+        }
+        rootKind_ = root.name();
+        return root;
+    }
+
+    static size_t childCount(pugi::xml_node node) {
         size_t children = 0;
         for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
             ++children;
         }
-        dictionary->reserve(children / 2);
+        return children;
+    }
+
+    // Calls `visit(keyElement, valueElement)` for each pair of a <dict>, in order; false, having
+    // failed, at the first fault (`visit` returns false for its own, having failed).
+    template <typename Visit>
+    bool forEachEntry(pugi::xml_node node, Visit visit) {
         pugi::xml_node pendingKey;
-        for (pugi::xml_node child : node.children()) {
+        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
             if (child.type() != pugi::node_element) {
                 if (isBlankText(child, "dict")) continue;
-                return {};
+                return false;
             }
-            bool isKey = std::strcmp(child.name(), "key") == 0;
+            bool isKey = isNamed(child, "key");
             if (!pendingKey) {
-                if (!isKey)
-                    return fail(child, format(texts::data::kValueWithoutKey,
-                                              quoteForLog(child.name()).c_str()));
+                if (!isKey) {
+                    fail(child, format(texts::data::kValueWithoutKey,
+                                       quoteForLog(child.name()).c_str()));
+                    return false;
+                }
                 pendingKey = child;
                 continue;
             }
-            std::string key = text(pendingKey);
-            if (!fault_.empty()) return {};
-            if (isKey)
-                return fail(pendingKey,
-                            format(texts::data::kKeyWithoutValue, quoteForLog(key).c_str()));
-            Retained<Object> element = value(child, depth + 1);
-            if (!element) return {};
-            dictionary->setObject(element, std::move(key));
+            if (isKey) {
+                std::string key = text(pendingKey);
+                fail(pendingKey, format(texts::data::kKeyWithoutValue, quoteForLog(key).c_str()));
+                return false;
+            }
+            if (!visit(pendingKey, child)) return false;
             pendingKey = pugi::xml_node();
         }
         if (pendingKey) {
-            return fail(pendingKey, format(texts::data::kKeyWithoutValue,
-                                           quoteForLog(text(pendingKey)).c_str()));
+            std::string key = text(pendingKey);
+            fail(pendingKey, format(texts::data::kKeyWithoutValue, quoteForLog(key).c_str()));
+            return false;
         }
-        return Retained<Object>(dictionary.get());
+        return true;
+    }
+
+    Retained<Object> dictionary(pugi::xml_node node, int depth) {
+        auto dictionary = Retained<Dictionary>::adopt(new Dictionary());
+        dictionary->reserve(childCount(node) / 2);
+        bool whole = forEachEntry(node, [&](pugi::xml_node key, pugi::xml_node element) {
+            std::string name = text(key);
+            if (!fault_.empty()) return false;
+            Retained<Object> held = value(element, depth + 1);
+            if (!held) return false;
+            dictionary->setObject(held, std::move(name));
+            return true;
+        });
+        return whole ? Retained<Object>(dictionary.get()) : Retained<Object>();
+    }
+
+    bool stringTable(pugi::xml_node node, StringTable& table) {
+        StringTable::Builder builder;
+        // The keys and values together are shorter than the document they stand in.
+        builder.reserve(data_.size());
+        std::string keyText, valueText;
+        bool whole = forEachEntry(node, [&](pugi::xml_node key, pugi::xml_node element) {
+            std::string_view name = textView(key, keyText);
+            if (!fault_.empty()) return false;
+            if (!isNamed(element, "string")) {
+                fail(element, format(texts::data::kNotAString, quoteForLog(name).c_str(),
+                                     quoteForLog(element.name()).c_str()));
+                return false;
+            }
+            std::string_view string = textView(element, valueText);
+            if (!fault_.empty()) return false;
+            builder.add(name, string);
+            return true;
+        });
+        if (whole) table = builder.finish();
+        return whole;
     }
 
     Retained<Object> array(pugi::xml_node node, int depth) {
@@ -351,30 +441,46 @@ class Reader {
     const char* rootKind_ = "";
 };
 
-// The root value of a list, or null after logging what is wrong.
-Retained<Object> parse(std::string_view data, const std::string& source, const char* wanted) {
-    auto report = [&](const std::string& fault) {
-        log(texts::data::kReadFailed, quoteForLog(source).c_str(), fault.c_str());
-        return Retained<Object>();
-    };
-    if (data.substr(0, 6) == "bplist") return report(texts::data::kBinary);
+void reportReadFailure(const std::string& source, const std::string& fault) {
+    log(texts::data::kReadFailed, quoteForLog(source).c_str(), fault.c_str());
+}
 
-    pugi::xml_document document;
+// Parses a list's XML into `document`; false, with the fault in `reader`, when it is not an XML
+// list.
+bool parseXml(std::string_view data, pugi::xml_document& document, Reader& reader) {
+    if (data.substr(0, 6) == "bplist") {
+        reader.fail(-1, texts::data::kBinary);
+        return false;
+    }
     // Keeps white space that is all a <string> holds; the reader resolves references itself.
     unsigned options = (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_ws_pcdata_single;
     pugi::xml_parse_result parsed =
         document.load_buffer(data.data(), data.size(), options, pugi::encoding_utf8);
+    if (!parsed) reader.fail(parsed.offset, parsed.description());
+    return static_cast<bool>(parsed);
+}
+
+// The root value of a list, or null after logging what is wrong.
+Retained<Object> parse(std::string_view data, const std::string& source, const char* wanted) {
+    pugi::xml_document document;
     Reader reader(data);
-    if (!parsed) {
-        reader.fail(parsed.offset, parsed.description());
-        return report(reader.fault());
+    Retained<Object> root;
+    if (parseXml(data, document, reader)) root = reader.read(document);
+    if (root && std::strcmp(reader.rootKind(), wanted) != 0) {
+        reader.fail(-1, format(texts::data::kWrongRootKind, reader.rootKind(), wanted));
+        root.reset();
     }
-    Retained<Object> root = reader.read(document);
-    if (!root) return report(reader.fault());
-    if (std::strcmp(reader.rootKind(), wanted) != 0) {
-        return report(format(texts::data::kWrongRootKind, reader.rootKind(), wanted));
-    }
+    if (!root) reportReadFailure(source, reader.fault());
     return root;
+}
+
+std::optional<StringTable> parseTable(std::string_view data, const std::string& source) {
+    pugi::xml_document document;
+    Reader reader(data);
+    StringTable table;
+    if (parseXml(data, document, reader) && reader.readTable(document, table)) return table;
+    reportReadFailure(source, reader.fault());
+    return std::nullopt;
 }
 
 template <typename Container>
@@ -386,16 +492,21 @@ Container* parseData(std::string_view data, const std::string& source, const cha
     return static_cast<Container*>(root.get());
 }
 
+// The bytes of the list at `path` (a resource name or a path as the system sees it), or nullopt
+// after logging; `fullPath` is where it was looked for.
+std::optional<std::string> readList(const std::string& path, std::string& fullPath) {
+    FileUtils* files = FileUtils::shared();
+    fullPath = files->fullPathForFilename(path);
+    std::optional<std::string> data = files->readFile(fullPath, kMaxFileBytes);
+    if (!data) reportReadFailure(fullPath, texts::data::kUnreadable);
+    return data;
+}
+
 template <typename Container>
 Container* readFile(const std::string& path, const char* wanted) {
-    FileUtils* files = FileUtils::shared();
-    std::string fullPath = files->fullPathForFilename(path);
-    std::optional<std::string> data = files->readFile(fullPath, kMaxFileBytes);
-    if (!data) {
-        log(texts::data::kReadFailed, quoteForLog(fullPath).c_str(), texts::data::kUnreadable);
-        return nullptr;
-    }
-    return parseData<Container>(*data, fullPath, wanted);
+    std::string fullPath;
+    std::optional<std::string> data = readList(path, fullPath);
+    return data ? parseData<Container>(*data, fullPath, wanted) : nullptr;
 }
 
 // True when a key or string (`what`) can be written; otherwise false with `fault` set.
@@ -437,20 +548,18 @@ bool append(pugi::xml_node parent, Object* value, int depth, std::string& fault)
     return false;
 }
 
-std::optional<std::string> serialize(Object* root, std::string& fault) {
-    if (!dynamic_cast<Dictionary*>(root) && !dynamic_cast<Array*>(root)) {
-        fault = texts::data::kNotAContainer;
-        return std::nullopt;
-    }
-    pugi::xml_document document;
+// A list document with its declaration and doctype; values go under the returned <plist>.
+pugi::xml_node startDocument(pugi::xml_document& document) {
     pugi::xml_node declaration = document.append_child(pugi::node_declaration);
     declaration.append_attribute("version") = "1.0";
     declaration.append_attribute("encoding") = "UTF-8";
     document.append_child(pugi::node_doctype).set_value(kDoctype);
     pugi::xml_node plist = document.append_child("plist");
     plist.append_attribute("version") = "1.0";
-    if (!append(plist, root, 1, fault)) return std::nullopt;
+    return plist;
+}
 
+std::string documentText(const pugi::xml_document& document) {
     std::ostringstream xml;
     document.save(xml, "\t", pugi::format_indent | pugi::format_no_empty_element_tags,
                   pugi::encoding_utf8);
@@ -467,6 +576,42 @@ std::optional<std::string> serialize(Object* root, std::string& fault) {
         }
     }
     return kept;
+}
+
+std::optional<std::string> serialize(Object* root, std::string& fault) {
+    if (!dynamic_cast<Dictionary*>(root) && !dynamic_cast<Array*>(root)) {
+        fault = texts::data::kNotAContainer;
+        return std::nullopt;
+    }
+    pugi::xml_document document;
+    if (!append(startDocument(document), root, 1, fault)) return std::nullopt;
+    return documentText(document);
+}
+
+std::optional<std::string> serialize(const StringTable& table, std::string& fault) {
+    pugi::xml_document document;
+    pugi::xml_node dictionary = startDocument(document).append_child("dict");
+    for (const StringTable::Entry& entry : table) {
+        if (!isWritable(entry.key, texts::data::kKey, fault) ||
+            !isWritable(entry.value, texts::data::kString, fault)) {
+            return std::nullopt;
+        }
+        dictionary.append_child("key").text().set(entry.key.data(), entry.key.size());
+        dictionary.append_child("string").text().set(entry.value.data(), entry.value.size());
+    }
+    return documentText(document);
+}
+
+// Writes `root` (an Object or a StringTable) to `path`.
+template <typename Root>
+bool writeList(const Root& root, const std::string& path) {
+    std::string fault;
+    std::optional<std::string> xml = serialize(root, fault);
+    if (!xml) {
+        log(texts::data::kWriteFailed, path.c_str(), fault.c_str());
+        return false;
+    }
+    return FileUtils::writeFileAtomically(path, *xml);
 }
 
 }  // namespace
@@ -495,13 +640,22 @@ std::optional<std::string> PropertyList::toXml(Object* root) {
 }
 
 bool PropertyList::write(Object* root, const std::string& path) {
-    std::string fault;
-    std::optional<std::string> xml = serialize(root, fault);
-    if (!xml) {
-        log(texts::data::kWriteFailed, path.c_str(), fault.c_str());
-        return false;
-    }
-    return FileUtils::writeFileAtomically(path, *xml);
+    return writeList(root, path);
+}
+
+std::optional<StringTable> PropertyList::readStringTable(const std::string& path) {
+    std::string fullPath;
+    std::optional<std::string> data = readList(path, fullPath);
+    return data ? parseTable(*data, fullPath) : std::nullopt;
+}
+
+std::optional<StringTable> PropertyList::parseStringTable(std::string_view data,
+                                                          const std::string& source) {
+    return parseTable(data, source);
+}
+
+bool PropertyList::write(const StringTable& table, const std::string& path) {
+    return writeList(table, path);
 }
 
 }  // namespace tern

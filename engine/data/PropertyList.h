@@ -20,6 +20,7 @@
 
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
+#include "engine/base/StringTable.h"
 
 namespace tern {
 
@@ -38,6 +39,14 @@ class PropertyList {
     // Replaces the file at `path` (as the system sees it) atomically, through
     // FileUtils::writeFileAtomically; false and a log line on failure.
     static bool write(Object* root, const std::string& path);
+
+    // A list whose value is a dictionary of strings, kept without an object per entry. Any other
+    // value (a number, a nested container) is a fault like a malformed list: nullopt and the
+    // log line.
+    static std::optional<StringTable> readStringTable(const std::string& path);
+    static std::optional<StringTable> parseStringTable(std::string_view data,
+                                                       const std::string& source);
+    static bool write(const StringTable& table, const std::string& path);
 };
 
 }  // namespace tern

@@ -7,7 +7,6 @@
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
-#include "engine/base/String.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/data/PropertyList.h"
@@ -33,19 +32,18 @@ constexpr auto kSkipBudget = std::chrono::duration<double, std::micro>(9999.6);
 constexpr float kFirstRetryPause = 2;
 constexpr float kLastRetryPause = 60;
 
-const std::string* textFor(tern::Dictionary* list, const std::string& name) {
-    if (!list) return nullptr;
-    tern::String* value = list->stringForKey(name);
-    return value ? &value->text() : nullptr;
+std::optional<std::string_view> textFor(const std::optional<tern::StringTable>& list,
+                                        const std::string& name) {
+    return list ? list->find(name) : std::nullopt;
 }
 
 bool isRegularFile(const std::string& path) {
     return tern::FileUtils::shared()->fileExists(path);
 }
 
-// Names taken from a list, with their MD5 texts. Null when the list cannot be read.
-tern::Dictionary* readList(const std::string& path) {
-    return tern::PropertyList::readDictionary(path);
+// Names taken from a list, with their MD5 texts. Nothing when the list cannot be read.
+std::optional<tern::StringTable> readList(const std::string& path) {
+    return tern::PropertyList::readStringTable(path);
 }
 
 }  // namespace
@@ -108,9 +106,9 @@ void FileCheck::check() {
 
 void FileCheck::rootServerLoadOk(const std::string& body) {
     serverRootUrl_ = body;
-    tern::Dictionary* local = nullptr;
-    if (isRegularFile(rootLocal_ + kLocalList)) local = readList(rootLocal_ + kLocalList);
-    localFileList_ = local ? local : tern::Dictionary::create();
+    localFileList_.reset();
+    if (isRegularFile(rootLocal_ + kLocalList)) localFileList_ = readList(rootLocal_ + kLocalList);
+    if (!localFileList_) localFileList_.emplace();
     staticFileList_ = readList(kStaticList);
     startRequest(serverRootUrl_ + "filelistmd5" + getSuffix() + ".txt", "", {}, FETCH_VERSION_MD5);
 }
@@ -133,8 +131,9 @@ void FileCheck::serverFilelistDownOK(bool) {
     serverFileList_ = readList(rootLocal_ + "filelist" + getSuffix() + ".plist");
     checkList_.clear();
     if (serverFileList_) {
-        for (const tern::Dictionary::Entry& entry : serverFileList_->entries()) {
-            if (!update::isOnDemandName(entry.key)) checkList_.push_back(entry.key);
+        checkList_.reserve(serverFileList_->count());
+        for (const tern::StringTable::Entry& entry : *serverFileList_) {
+            if (!update::isOnDemandName(entry.key)) checkList_.emplace_back(entry.key);
         }
     }
     count_ = static_cast<int>(checkList_.size());
@@ -152,9 +151,9 @@ void FileCheck::serverUnreachable() {
 }
 
 bool FileCheck::needsDownload(const std::string& name) const {
-    const std::string* s = textFor(serverFileList_.get(), name);
-    const std::string* l = textFor(localFileList_.get(), name);
-    const std::string* t = textFor(staticFileList_.get(), name);
+    std::optional<std::string_view> s = textFor(serverFileList_, name);
+    std::optional<std::string_view> l = textFor(localFileList_, name);
+    std::optional<std::string_view> t = textFor(staticFileList_, name);
     // Without a server entry there is nothing to verify a body against: such a name is never
     // fetched.
     if (!s) return false;
@@ -229,7 +228,7 @@ bool FileCheck::acceptsFileList(std::string_view body) const {
                       .c_str());
         return false;
     }
-    tern::Dictionary* list = tern::PropertyList::parseDictionary(body, "filelist");
+    std::optional<tern::StringTable> list = tern::PropertyList::parseStringTable(body, "filelist");
     if (!list) {
         tern::log(texts::update::kListRefused, texts::update::kListNotADictionary);
         return false;
@@ -247,11 +246,11 @@ bool FileCheck::acceptsFileList(std::string_view body) const {
 bool FileCheck::acceptsBody(const std::string&, std::string_view body) {
     if (fetchingList_) return acceptsFileList(body);
     const std::string& name = checkList_[index_];
-    const std::string* expected = textFor(serverFileList_.get(), name);
+    std::optional<std::string_view> expected = textFor(serverFileList_, name);
     std::string md5 = update::md5Text(body);
     if (expected && update::sameMd5(md5, *expected)) return true;
     tern::log(texts::update::kBodyMismatch, tern::quoteForLog(name).c_str(), md5.c_str(),
-              expected ? expected->c_str() : "");
+              std::string(expected.value_or("")).c_str());
     return false;
 }
 
@@ -266,9 +265,9 @@ void FileCheck::downloadDidFinish(const std::string& localPath) {
         return;
     }
     std::string name = checkList_[index_];
-    if (!localFileList_) localFileList_ = tern::Dictionary::create();
-    localFileList_->setObject(tern::String::create(md5), name);
-    if (!tern::PropertyList::write(localFileList_.get(), rootLocal_ + kLocalList)) {
+    if (!localFileList_) localFileList_.emplace();
+    localFileList_->set(name, md5);
+    if (!tern::PropertyList::write(*localFileList_, rootLocal_ + kLocalList)) {
         tern::log(texts::update::kRecordFailed, kLocalList);
     }
     ++index_;
@@ -363,13 +362,13 @@ std::string FileCheck::getSuffix() {
 }
 
 bool FileCheck::remoteIsNew(const std::string& name) {
-    const std::string* s = textFor(serverFileList_.get(), name);
+    std::optional<std::string_view> s = textFor(serverFileList_, name);
     if (!s) return false;
-    const std::string* t = textFor(staticFileList_.get(), name);
+    std::optional<std::string_view> t = textFor(staticFileList_, name);
     bool differs = !t || *s != *t;
     if (update::isOnDemandName(name) || !differs) return differs;
     std::string stored = rootLocal_ + name;
-    const std::string* l = textFor(localFileList_.get(), name);
+    std::optional<std::string_view> l = textFor(localFileList_, name);
     if (failedFiles_.count(name)) {
         // Not replaced in this pass: the packaged copy, or else the last one verified and stored.
         return !t && l && ::access(stored.c_str(), F_OK) == 0;

@@ -4,13 +4,14 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/base/Dictionary.h"
 #include "engine/base/Retained.h"
+#include "engine/base/StringTable.h"
 #include "engine/files/AbsFileCheck.h"
 #include "update/URLDownload.h"
 
@@ -75,9 +76,9 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     template <typename Call>
     void tellListeners(Call call);
 
-    tern::Retained<tern::Dictionary> serverFileList_;
-    tern::Retained<tern::Dictionary> staticFileList_;
-    tern::Retained<tern::Dictionary> localFileList_;
+    std::optional<tern::StringTable> serverFileList_;
+    std::optional<tern::StringTable> staticFileList_;
+    std::optional<tern::StringTable> localFileList_;
     std::map<std::string, std::vector<tern::Retained<tern::Object>>> waitingRequesters_;
     int index_ = 0;
     int count_ = 0;

@@ -1,16 +1,13 @@
 #include "update/FileList.h"
 
-#include <string_view>
-
-#include "engine/base/Dictionary.h"
-#include "engine/base/String.h"
+#include "engine/base/StringTable.h"
 #include "engine/files/FileUtils.h"
 #include "update/Md5.h"
 
 namespace update {
 
-bool isOnDemandName(const std::string& name) {
-    return name.compare(0, 3, "dym") == 0;
+bool isOnDemandName(std::string_view name) {
+    return name.substr(0, 3) == "dym";
 }
 
 bool isFetchableName(const std::string& name) {
@@ -19,10 +16,9 @@ bool isFetchableName(const std::string& name) {
     return !last.empty() && last != ".";
 }
 
-bool acceptsListEntries(const tern::Dictionary& list, std::string* refusedKey) {
-    for (const tern::Dictionary::Entry& entry : list.entries()) {
-        auto* value = dynamic_cast<tern::String*>(entry.value);
-        if (!value || !isMd5Text(value->text())) {
+bool acceptsListEntries(const tern::StringTable& list, std::string* refusedKey) {
+    for (const tern::StringTable::Entry& entry : list) {
+        if (!isMd5Text(entry.value)) {
             *refusedKey = entry.key;
             return false;
         }

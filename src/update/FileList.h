@@ -3,15 +3,16 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace tern {
-class Dictionary;
+class StringTable;
 }
 
 namespace update {
 
 // Names that begin with "dym" are fetched on demand only, never by a pass.
-bool isOnDemandName(const std::string& name);
+bool isOnDemandName(std::string_view name);
 
 // A name a pass may fetch: confined under the writable directory (FileUtils::isConfinedName) and
 // naming a file there, not a directory (an empty or "." last segment: "a/", ".", "a/.").
@@ -19,7 +20,7 @@ bool isFetchableName(const std::string& name);
 
 // A list from the server is taken only when every value is an MD5 text: false, with the first
 // faulty key in `refusedKey`, otherwise.
-bool acceptsListEntries(const tern::Dictionary& list, std::string* refusedKey);
+bool acceptsListEntries(const tern::StringTable& list, std::string* refusedKey);
 
 // The directory a pass hands the download of `name` (ending with '/').
 std::string downloadDirectory(const std::string& rootLocal, const std::string& name);

@@ -13,7 +13,7 @@ inline constexpr char kBodyMismatch[] =
 inline constexpr char kListRefused[] =
     "-----------------------------FileCheck the file list is refused: %s";
 inline constexpr char kListMd5Differs[] = "its MD5 is %s, announced %s";
-inline constexpr char kListNotADictionary[] = "not a dictionary";
+inline constexpr char kListNotADictionary[] = "not a dictionary of strings";
 inline constexpr char kListBadEntry[] = "the entry \"%s\" holds no MD5";
 inline constexpr char kRecordFailed[] = "-----------------------------FileCheck cannot record %s";
 inline constexpr char kCheckAgain[] =

@@ -2,6 +2,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/String.h"
+#include "engine/base/StringTable.h"
 #include "engine/data/PropertyList.h"
 #include "engine/files/FileUtils.h"
 #include "support/CapturedLog.h"
@@ -200,11 +201,89 @@ TEST_F(PropertyListTest, MalformedListsGiveNullAndExactlyOneLogLine) {
     for (const Case& c : cases) {
         CapturedLog log;
         EXPECT_EQ(PropertyList::parseDictionary(c.data, "fixture.plist"), nullptr) << c.what;
-        ASSERT_EQ(log.lines().size(), 1u) << c.what;
-        const std::string& line = log.lines()[0];
-        EXPECT_EQ(line.rfind("PropertyList: fixture.plist: ", 0), 0u) << c.what << ": " << line;
-        EXPECT_NE(line.find(c.reason), std::string::npos) << c.what << ": " << line;
+        // A table of strings refuses the same lists, those with other values for that reason.
+        EXPECT_EQ(PropertyList::parseStringTable(c.data, "fixture.plist"), std::nullopt) << c.what;
+        ASSERT_EQ(log.lines().size(), 2u) << c.what;
+        for (const std::string& line : log.lines()) {
+            EXPECT_EQ(line.rfind("PropertyList: fixture.plist: ", 0), 0u) << c.what << ": " << line;
+        }
+        EXPECT_NE(log.lines()[0].find(c.reason), std::string::npos) << c.what << ": " << log.lines()[0];
+        const std::string& tableLine = log.lines()[1];
+        EXPECT_TRUE(tableLine.find(c.reason) != std::string::npos ||
+                    tableLine.find("where a table of strings holds <string>") != std::string::npos)
+            << c.what << ": " << tableLine;
     }
+}
+
+// What the update check reads its file lists with: the same entries as the dictionary reader, in
+// the same order, for every list of strings.
+TEST_F(PropertyListTest, AStringTableReadsWhatTheDictionaryReaderReads) {
+    const std::string lists[] = {
+        plist("<dict>&#32;&#x9;"
+              "<key>&#x41;&#x1F3B4;</key><string>&#65;&#x42;&#x10FFFF;&#xFFFD;</string>"
+              "<key>named</key><string>&lt;&gt;&amp;&quot;&apos;&amp;#0;</string>"
+              "<key>kept</key><string>&#13;&#1;</string>"
+              "<key>loose</key><string>&nbsp; &#12a; &#; &#x; &X &#0</string>"
+              "<key>cdata</key><string><![CDATA[&#0;&#xD800;]]></string>"
+              "</dict>"),
+        plist("<dict>\n\t<key>Res/a.png</key>\n\t<string>9E107D9D372BB6826BD81D3542A419D6</string>\n"
+              "\t<key>split<!-- a comment --> key</key><string>a<![CDATA[b]]>c</string>\n"
+              "\t<key>empty</key><string/><key>blank</key><string> \t </string>\n"
+              "\t<key>Res/a.png</key><string>again, in the first place</string>\n"
+              "\t<key></key><string>empty key</string></dict>"),
+        plist("<dict/>"),
+    };
+    for (const std::string& list : lists) {
+        Dictionary* dictionary = PropertyList::parseDictionary(list, "list");
+        std::optional<StringTable> table = PropertyList::parseStringTable(list, "list");
+        ASSERT_NE(dictionary, nullptr);
+        ASSERT_TRUE(table);
+        std::vector<std::pair<std::string, std::string>> fromDictionary, fromTable;
+        for (const Dictionary::Entry& entry : dictionary->entries()) {
+            fromDictionary.emplace_back(entry.key, static_cast<String*>(entry.value)->text());
+        }
+        for (const StringTable::Entry& entry : *table) fromTable.emplace_back(entry.key, entry.value);
+        EXPECT_EQ(fromTable, fromDictionary) << list;
+        for (const Dictionary::Entry& entry : dictionary->entries()) {
+            EXPECT_EQ(table->find(entry.key), static_cast<String*>(entry.value)->text());
+        }
+    }
+}
+
+TEST_F(PropertyListTest, AStringTableRefusesEveryOtherValueNamingItsKeyAndPlace) {
+    const char* values[] = {"<integer>1</integer>", "<real>1.5</real>", "<true/>", "<date>x</date>",
+                            "<data>AA==</data>", "<dict/>", "<array/>"};
+    for (const char* value : values) {
+        std::string list = plist("<dict><key>a</key><string>x</string>\n<key>b</key>" +
+                                 std::string(value) + "</dict>");
+        ASSERT_NE(PropertyList::parseDictionary(list, "list"), nullptr) << value;
+        CapturedLog log;
+        EXPECT_EQ(PropertyList::parseStringTable(list, "list"), std::nullopt) << value;
+        ASSERT_EQ(log.lines().size(), 1u) << value;
+        std::string kind = std::string(value).substr(1, std::string(value).find_first_of(">/") - 1);
+        EXPECT_EQ(log.lines()[0], "PropertyList: list: line 5, column 14: key \"b\" holds <" + kind +
+                                      "> where a table of strings holds <string>");
+    }
+}
+
+TEST_F(PropertyListTest, AStringTableIsWrittenAndReadBack) {
+    StringTable table;
+    table.set("Res/ui/a.png", "9E107D9D372BB6826BD81D3542A419D6");
+    table.set("<&>\"'", "line\r\nend\ttab");
+    table.set("\xF0\x9F\x8E\xB4", "");
+    table.set("Res/ui/a.png", "replaced");
+    std::string path = scratch.path("localfilelist.plist");
+    ASSERT_TRUE(PropertyList::write(table, path));
+    std::optional<StringTable> read = PropertyList::readStringTable(path);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->count(), table.count());
+    for (size_t i = 0; i < table.count(); ++i) {
+        EXPECT_EQ(read->entry(i).key, table.entry(i).key);
+        EXPECT_EQ(read->entry(i).value, table.entry(i).value);
+    }
+    Dictionary* dictionary = PropertyList::readDictionary(path);
+    ASSERT_NE(dictionary, nullptr);
+    EXPECT_EQ(dictionary->stringForKey("Res/ui/a.png")->text(), "replaced");
 }
 
 TEST_F(PropertyListTest, CharacterReferencesAreResolvedAsXmlDoes) {
@@ -269,6 +348,15 @@ TEST_F(PropertyListTest, TextThatXmlCannotCarryIsRefusedWithTheOldFileKept) {
                 << log.lines()[0];
             EXPECT_NE(log.lines()[0].find(c.reason), std::string::npos) << log.lines()[0];
             EXPECT_NE(log.lines()[0].find("which XML 1.0 cannot carry"), std::string::npos);
+        }
+        StringTable table;
+        table.set("fine", "before the fault");
+        table.set(c.key, c.value);
+        {
+            CapturedLog log;
+            EXPECT_FALSE(PropertyList::write(table, path));
+            ASSERT_EQ(log.lines().size(), 1u);
+            EXPECT_NE(log.lines()[0].find(c.reason), std::string::npos) << log.lines()[0];
         }
         EXPECT_EQ(FileUtils::shared()->readFile(path), "old");
 

@@ -3,11 +3,11 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 
-#include "engine/base/AutoreleasePool.h"
-#include "engine/base/Dictionary.h"
+#include "engine/base/StringTable.h"
 #include "engine/data/PropertyList.h"
 #include "update/FileList.h"
 
@@ -56,21 +56,19 @@ TEST(FileList, AHostileListFetchesNoDirectoryAndNothingOutside) {
                           "/src/update/fixtures/list-naming-the-writable-directory.plist",
                           std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(fixture), {}};
-    tern::AutoreleasePool pool;
-    tern::Dictionary* list = tern::PropertyList::parseDictionary(text, "fixture");
+    std::optional<tern::StringTable> list = tern::PropertyList::parseStringTable(text, "fixture");
     ASSERT_TRUE(list);
     std::string refused;
     ASSERT_TRUE(update::acceptsListEntries(*list, &refused)) << refused;
     std::set<std::string> fetched;
-    for (const tern::Dictionary::Entry& entry : list->entries()) {
-        if (update::isFetchableName(entry.key)) fetched.insert(entry.key);
+    for (const tern::StringTable::Entry& entry : *list) {
+        if (update::isFetchableName(std::string(entry.key))) fetched.emplace(entry.key);
     }
     EXPECT_EQ(fetched, (std::set<std::string>{"Res/./a", "Res/a?b=/c", "Res/#frag", "Res//x"}));
 }
 
 TEST(FileList, RefusesAListWithAValueThatIsNoMd5Text) {
-    tern::AutoreleasePool pool;
-    tern::Dictionary* list = tern::PropertyList::parseDictionary(
+    std::optional<tern::StringTable> list = tern::PropertyList::parseStringTable(
         "<plist><dict><key>a.png</key><string>9E107D9D372BB6826BD81D3542A419D6</string>"
         "<key>b.png</key><string>9E107D9D</string></dict></plist>",
         "inline");
