@@ -216,12 +216,34 @@ class Reader {
         return Retained<Object>::adopt(new String(std::move(text)));
     }
 
+    // A run of character data: a text node's, or the first one of an element, which the parser
+    // keeps in the element itself.
+    struct Run {
+        std::string_view raw;
+        ptrdiff_t offset;  // in the source, or -1
+        bool cdata;
+    };
+
+    static Run runOf(pugi::xml_node text) {
+        return {text.value(), text.offset_debug(), text.type() == pugi::node_cdata};
+    }
+
+    // The element's name and embedded text both lie in the parser's copy of the source, so their
+    // distance places the text.
+    static Run embeddedRun(pugi::xml_node element) {
+        std::string_view raw = element.value();
+        if (raw.empty()) return {raw, -1, false};
+        ptrdiff_t offset = element.offset_debug();
+        if (offset >= 0) offset += raw.data() - element.name();
+        return {raw, offset, false};
+    }
+
     // The text of a scalar element: its character data, in order.
     std::string text(pugi::xml_node node) {
-        std::string content;
+        std::string content = characters(embeddedRun(node));
         for (pugi::xml_node child : node.children()) {
             if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-                content += characters(child);
+                content += characters(runOf(child));
             } else if (child.type() == pugi::node_element) {
                 fail(child, format(texts::data::kElementInText, quoteForLog(child.name()).c_str(),
                                    node.name()));
@@ -230,15 +252,13 @@ class Reader {
         return content;
     }
 
-    // The same text, without a copy when it is one run of characters free of references; else
-    // made in `scratch`. Valid until `scratch` or the document changes.
+    // The same text, without a copy when the element holds it all itself, free of references;
+    // else made in `scratch`. Valid until `scratch` or the document changes.
     std::string_view textView(pugi::xml_node node, std::string& scratch) {
-        pugi::xml_node only = node.first_child();
-        if (only.type() == pugi::node_pcdata && !only.next_sibling()) {
-            std::string_view raw = only.value();
+        if (!node.first_child()) {
+            std::string_view raw = node.value();
             if (raw.find('&') == std::string_view::npos) return raw;
         }
-        if (!only) return {};
         scratch = text(node);
         return scratch;
     }
@@ -250,6 +270,7 @@ class Reader {
             fail(plist, format(texts::data::kNoPlistRoot, quoteForLog(plist.name()).c_str()));
             return {};
         }
+        if (!isBlankText(embeddedRun(plist), "plist")) return {};
         pugi::xml_node root;
         for (pugi::xml_node child : plist.children()) {
             if (child.type() == pugi::node_element) {
@@ -258,7 +279,7 @@ class Reader {
                     return {};
                 }
                 root = child;
-            } else if (!isBlankText(child, "plist")) {
+            } else if (!isBlankText(runOf(child), "plist")) {
                 return {};
             }
         }
@@ -282,10 +303,11 @@ class Reader {
     // failed, at the first fault (`visit` returns false for its own, having failed).
     template <typename Visit>
     bool forEachEntry(pugi::xml_node node, Visit visit) {
+        if (!isBlankText(embeddedRun(node), "dict")) return false;
         pugi::xml_node pendingKey;
         for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
             if (child.type() != pugi::node_element) {
-                if (isBlankText(child, "dict")) continue;
+                if (isBlankText(runOf(child), "dict")) continue;
                 return false;
             }
             bool isKey = isNamed(child, "key");
@@ -352,9 +374,10 @@ class Reader {
 
     Retained<Object> array(pugi::xml_node node, int depth) {
         auto array = Retained<Array>::adopt(new Array());
+        if (!isBlankText(embeddedRun(node), "array")) return {};
         for (pugi::xml_node child : node.children()) {
             if (child.type() != pugi::node_element) {
-                if (isBlankText(child, "array")) continue;
+                if (isBlankText(runOf(child), "array")) continue;
                 return {};
             }
             Retained<Object> element = value(child, depth + 1);
@@ -366,21 +389,22 @@ class Reader {
 
     // Text between the elements of `parent`: true when it is white space only; otherwise false,
     // having failed.
-    bool isBlankText(pugi::xml_node child, const char* parent) {
-        std::string text = characters(child);
+    bool isBlankText(const Run& run, const char* parent) {
+        if (run.raw.empty()) return true;
+        std::string text = characters(run);
         if (!fault_.empty()) return false;
         if (isBlank(text)) return true;
-        fail(child, format(texts::data::kStrayText, excerpt(text).c_str(), parent));
+        fail(run.offset, format(texts::data::kStrayText, excerpt(text).c_str(), parent));
         return false;
     }
 
-    // The characters of a text node. The parser leaves references alone, so that one naming no
+    // The characters of a run. The parser leaves references alone, so that one naming no
     // character (a surrogate, a value past U+10FFFF) or the zero byte, which would cut the text
     // short, is caught here rather than read as ill-formed UTF-8. Control characters stay readable,
     // as older lists hold them. A '&' that starts no complete reference stays as it stands.
-    std::string characters(pugi::xml_node node) {
-        std::string_view raw = node.value();
-        if (node.type() == pugi::node_cdata) return std::string(raw);
+    std::string characters(const Run& run) {
+        std::string_view raw = run.raw;
+        if (run.cdata) return std::string(raw);
         std::string text;
         text.reserve(raw.size());
         size_t ampersands = 0;
@@ -410,7 +434,7 @@ class Reader {
                 continue;
             }
             if (*code == 0 || (*code >= 0xD800 && *code <= 0xDFFF) || *code > 0x10FFFF) {
-                fail(ampersandOffset(node, ampersands),
+                fail(ampersandOffset(run.offset, ampersands),
                      format(texts::data::kBadReference,
                             excerpt(raw.substr(ampersand, end + 1 - ampersand)).c_str()));
                 return {};
@@ -422,10 +446,9 @@ class Reader {
         return text;
     }
 
-    // Where the text node's `ordinal`-th '&' (from 0) stands in the source. Line-end handling may
-    // have moved the node's characters, but never a '&'.
-    ptrdiff_t ampersandOffset(pugi::xml_node node, size_t ordinal) const {
-        const ptrdiff_t start = node.offset_debug();
+    // Where the `ordinal`-th '&' (from 0) of the run at `start` stands in the source. Line-end
+    // handling may have moved the run's characters, but never a '&'.
+    ptrdiff_t ampersandOffset(ptrdiff_t start, size_t ordinal) const {
         if (start < 0) return start;
         size_t at = static_cast<size_t>(start);
         for (;;) {
@@ -453,7 +476,10 @@ bool parseXml(std::string_view data, pugi::xml_document& document, Reader& reade
         return false;
     }
     // Keeps white space that is all a <string> holds; the reader resolves references itself.
-    unsigned options = (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_ws_pcdata_single;
+    // Text that is an element's first child is kept in the element, which saves a node for each
+    // key and string.
+    unsigned options = (pugi::parse_default & ~pugi::parse_escapes) |
+                       pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
     pugi::xml_parse_result parsed =
         document.load_buffer(data.data(), data.size(), options, pugi::encoding_utf8);
     if (!parsed) reader.fail(parsed.offset, parsed.description());
