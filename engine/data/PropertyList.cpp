@@ -313,8 +313,8 @@ class Reader {
             bool isKey = isNamed(child, "key");
             if (!pendingKey) {
                 if (!isKey) {
-                    fail(child, format(texts::data::kValueWithoutKey,
-                                       quoteForLog(child.name()).c_str()));
+                    fail(child,
+                         format(texts::data::kValueWithoutKey, quoteForLog(child.name()).c_str()));
                     return false;
                 }
                 pendingKey = child;
@@ -478,8 +478,8 @@ bool parseXml(std::string_view data, pugi::xml_document& document, Reader& reade
     // Keeps white space that is all a <string> holds; the reader resolves references itself.
     // Text that is an element's first child is kept in the element, which saves a node for each
     // key and string.
-    unsigned options = (pugi::parse_default & ~pugi::parse_escapes) |
-                       pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
+    unsigned options = (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_ws_pcdata_single |
+                       pugi::parse_embed_pcdata;
     pugi::xml_parse_result parsed =
         document.load_buffer(data.data(), data.size(), options, pugi::encoding_utf8);
     if (!parsed) reader.fail(parsed.offset, parsed.description());

@@ -1,10 +1,10 @@
-#include "engine/base/StringTable.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "engine/base/StringTable.h"
 
 namespace tern {
 namespace {
@@ -39,7 +39,8 @@ TEST(StringTable, KeepsInsertionOrderAndAReplacedValueKeepsItsPlace) {
 TEST(StringTable, EveryKeyIsFoundAfterManyInsertions) {
     StringTable table;
     constexpr int kCount = 20000;
-    for (int i = 0; i < kCount; ++i) table.set("Res/ui/card_" + std::to_string(i), std::to_string(i));
+    for (int i = 0; i < kCount; ++i)
+        table.set("Res/ui/card_" + std::to_string(i), std::to_string(i));
     ASSERT_EQ(table.count(), static_cast<size_t>(kCount));
     for (int i = 0; i < kCount; ++i) {
         ASSERT_EQ(table.find("Res/ui/card_" + std::to_string(i)), std::to_string(i)) << i;
@@ -84,7 +85,8 @@ TEST(StringTable, AValueCopiedFromTheTableItselfSurvivesItsGrowth) {
         table.set("copy" + std::to_string(i), value);
         table.set("source", *table.find("source"));
     }
-    for (int i = 0; i < 2000; ++i) ASSERT_EQ(table.find("copy" + std::to_string(i)), std::string(100, 'x'));
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_EQ(table.find("copy" + std::to_string(i)), std::string(100, 'x'));
 }
 
 }  // namespace

@@ -42,6 +42,18 @@ std::string describe(Object* value, int depth = 0) {
     return out;
 }
 
+// Every kind of character reference, resolved or kept, in keys and strings.
+std::string referencesList() {
+    return plist(
+        "<dict>&#32;&#x9;"
+        "<key>&#x41;&#x1F3B4;</key><string>&#65;&#x42;&#x10FFFF;&#xFFFD;</string>"
+        "<key>named</key><string>&lt;&gt;&amp;&quot;&apos;&amp;#0;</string>"
+        "<key>kept</key><string>&#13;&#1;</string>"
+        "<key>loose</key><string>&nbsp; &#12a; &#; &#x; &X &#0</string>"
+        "<key>cdata</key><string><![CDATA[&#0;&#xD800;]]></string>"
+        "</dict>");
+}
+
 template <typename T>
 T* add(Dictionary* dictionary, const std::string& key, T* value) {
     dictionary->setObject(value, key);
@@ -172,7 +184,8 @@ TEST_F(PropertyListTest, MalformedListsGiveNullAndExactlyOneLogLine) {
         {"value without key", plist("<dict><string>x</string></dict>"), "<string> without a key"},
         {"text in a dict", plist("<dict>loose<key>a</key><true/></dict>"), "text \"loose\""},
         // The text begins with the line end after <plist version="1.0">.
-        {"text in the plist", plist("junk<dict/>"), "line 3, column 22: text \"junk\" inside <plist>"},
+        {"text in the plist", plist("junk<dict/>"),
+         "line 3, column 22: text \"junk\" inside <plist>"},
         {"text in an array", plist("<dict><key>a</key><array>junk<string/></array></dict>"),
          "line 4, column 26: text \"junk\" inside <array>"},
         {"text after the last entry", plist("<dict><key>a</key><string/>tail</dict>"),
@@ -216,7 +229,8 @@ TEST_F(PropertyListTest, MalformedListsGiveNullAndExactlyOneLogLine) {
         for (const std::string& line : log.lines()) {
             EXPECT_EQ(line.rfind("PropertyList: fixture.plist: ", 0), 0u) << c.what << ": " << line;
         }
-        EXPECT_NE(log.lines()[0].find(c.reason), std::string::npos) << c.what << ": " << log.lines()[0];
+        EXPECT_NE(log.lines()[0].find(c.reason), std::string::npos)
+            << c.what << ": " << log.lines()[0];
         const std::string& tableLine = log.lines()[1];
         EXPECT_TRUE(tableLine.find(c.reason) != std::string::npos ||
                     tableLine.find("where a table of strings holds <string>") != std::string::npos)
@@ -228,18 +242,13 @@ TEST_F(PropertyListTest, MalformedListsGiveNullAndExactlyOneLogLine) {
 // the same order, for every list of strings.
 TEST_F(PropertyListTest, AStringTableReadsWhatTheDictionaryReaderReads) {
     const std::string lists[] = {
-        plist("<dict>&#32;&#x9;"
-              "<key>&#x41;&#x1F3B4;</key><string>&#65;&#x42;&#x10FFFF;&#xFFFD;</string>"
-              "<key>named</key><string>&lt;&gt;&amp;&quot;&apos;&amp;#0;</string>"
-              "<key>kept</key><string>&#13;&#1;</string>"
-              "<key>loose</key><string>&nbsp; &#12a; &#; &#x; &X &#0</string>"
-              "<key>cdata</key><string><![CDATA[&#0;&#xD800;]]></string>"
-              "</dict>"),
-        plist("<dict>\n\t<key>Res/a.png</key>\n\t<string>9E107D9D372BB6826BD81D3542A419D6</string>\n"
-              "\t<key>split<!-- a comment --> key</key><string>a<![CDATA[b]]>c</string>\n"
-              "\t<key>empty</key><string/><key>blank</key><string> \t </string>\n"
-              "\t<key>Res/a.png</key><string>again, in the first place</string>\n"
-              "\t<key></key><string>empty key</string></dict>"),
+        referencesList(),
+        plist(
+            "<dict>\n\t<key>Res/a.png</key>\n\t<string>9E107D9D372BB6826BD81D3542A419D6</string>\n"
+            "\t<key>split<!-- a comment --> key</key><string>a<![CDATA[b]]>c</string>\n"
+            "\t<key>empty</key><string/><key>blank</key><string> \t </string>\n"
+            "\t<key>Res/a.png</key><string>again, in the first place</string>\n"
+            "\t<key></key><string>empty key</string></dict>"),
         plist("<dict/>"),
     };
     for (const std::string& list : lists) {
@@ -251,7 +260,8 @@ TEST_F(PropertyListTest, AStringTableReadsWhatTheDictionaryReaderReads) {
         for (const Dictionary::Entry& entry : dictionary->entries()) {
             fromDictionary.emplace_back(entry.key, static_cast<String*>(entry.value)->text());
         }
-        for (const StringTable::Entry& entry : *table) fromTable.emplace_back(entry.key, entry.value);
+        for (const StringTable::Entry& entry : *table)
+            fromTable.emplace_back(entry.key, entry.value);
         EXPECT_EQ(fromTable, fromDictionary) << list;
         for (const Dictionary::Entry& entry : dictionary->entries()) {
             EXPECT_EQ(table->find(entry.key), static_cast<String*>(entry.value)->text());
@@ -261,7 +271,7 @@ TEST_F(PropertyListTest, AStringTableReadsWhatTheDictionaryReaderReads) {
 
 TEST_F(PropertyListTest, AStringTableRefusesEveryOtherValueNamingItsKeyAndPlace) {
     const char* values[] = {"<integer>1</integer>", "<real>1.5</real>", "<true/>", "<date>x</date>",
-                            "<data>AA==</data>", "<dict/>", "<array/>"};
+                            "<data>AA==</data>",    "<dict/>",          "<array/>"};
     for (const char* value : values) {
         std::string list = plist("<dict><key>a</key><string>x</string>\n<key>b</key>" +
                                  std::string(value) + "</dict>");
@@ -270,8 +280,8 @@ TEST_F(PropertyListTest, AStringTableRefusesEveryOtherValueNamingItsKeyAndPlace)
         EXPECT_EQ(PropertyList::parseStringTable(list, "list"), std::nullopt) << value;
         ASSERT_EQ(log.lines().size(), 1u) << value;
         std::string kind = std::string(value).substr(1, std::string(value).find_first_of(">/") - 1);
-        EXPECT_EQ(log.lines()[0], "PropertyList: list: line 5, column 14: key \"b\" holds <" + kind +
-                                      "> where a table of strings holds <string>");
+        EXPECT_EQ(log.lines()[0], "PropertyList: list: line 5, column 14: key \"b\" holds <" +
+                                      kind + "> where a table of strings holds <string>");
     }
 }
 
@@ -296,15 +306,7 @@ TEST_F(PropertyListTest, AStringTableIsWrittenAndReadBack) {
 }
 
 TEST_F(PropertyListTest, CharacterReferencesAreResolvedAsXmlDoes) {
-    Dictionary* read = PropertyList::parseDictionary(
-        plist("<dict>&#32;&#x9;"
-              "<key>&#x41;&#x1F3B4;</key><string>&#65;&#x42;&#x10FFFF;&#xFFFD;</string>"
-              "<key>named</key><string>&lt;&gt;&amp;&quot;&apos;&amp;#0;</string>"
-              "<key>kept</key><string>&#13;&#1;</string>"
-              "<key>loose</key><string>&nbsp; &#12a; &#; &#x; &X &#0</string>"
-              "<key>cdata</key><string><![CDATA[&#0;&#xD800;]]></string>"
-              "</dict>"),
-        "references");
+    Dictionary* read = PropertyList::parseDictionary(referencesList(), "references");
     ASSERT_NE(read, nullptr);
     std::vector<std::pair<std::string, std::string>> expected = {
         {"A🎴", "AB\xF4\x8F\xBF\xBF\xEF\xBF\xBD"},
