@@ -1,7 +1,9 @@
 // The property-list reader and writer. Whatever the reader makes of the bytes (as a dictionary and
 // as an array), writing it and reading the text back must give the same tree, and writing that
-// again the same text: nothing is lost or changed on the way through a stored file.
+// again the same text: nothing is lost or changed on the way through a stored file. The string
+// table reader takes exactly the dictionaries of strings, with the same entries.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +11,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/String.h"
+#include "engine/base/StringTable.h"
 #include "engine/data/PropertyList.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -58,13 +61,43 @@ void roundTrip(Object* first, Parse parse) {
     if (!again || *again != *xml) fuzz::fail("property_list", "writing the read-back tree differs");
 }
 
+// True when every value of the dictionary is a string.
+bool holdsOnlyStrings(const Dictionary* dictionary) {
+    for (const Dictionary::Entry& entry : dictionary->entries()) {
+        if (!dynamic_cast<const String*>(entry.value)) return false;
+    }
+    return true;
+}
+
+void compareWithTable(const Dictionary* dictionary, std::string_view bytes) {
+    std::optional<tern::StringTable> table = PropertyList::parseStringTable(bytes, "fuzz");
+    if (!dictionary || !holdsOnlyStrings(dictionary)) {
+        if (table) fuzz::fail("property_list", "the table reads what is no dictionary of strings");
+        return;
+    }
+    if (!table) fuzz::fail("property_list", "the table refuses a dictionary of strings");
+    if (table->count() != dictionary->count())
+        fuzz::fail("property_list", "the table holds another number of entries");
+    for (size_t i = 0; i < table->count(); ++i) {
+        const Dictionary::Entry& expected = dictionary->entries()[i];
+        const tern::StringTable::Entry entry = table->entry(i);
+        if (entry.key != expected.key ||
+            entry.value != static_cast<const String*>(expected.value)->text() ||
+            table->find(entry.key) != entry.value) {
+            fuzz::fail("property_list", "the table reads an entry otherwise");
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::quietLog();
     tern::AutoreleasePool pool;
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    roundTrip(PropertyList::parseDictionary(bytes, "fuzz"), [](const std::string& text) -> Object* {
+    Dictionary* dictionary = PropertyList::parseDictionary(bytes, "fuzz");
+    compareWithTable(dictionary, bytes);
+    roundTrip(dictionary, [](const std::string& text) -> Object* {
         return PropertyList::parseDictionary(text, "written");
     });
     roundTrip(PropertyList::parseArray(bytes, "fuzz"), [](const std::string& text) -> Object* {

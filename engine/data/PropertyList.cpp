@@ -182,38 +182,45 @@ class Reader {
   private:
     Retained<Object> value(pugi::xml_node node, int depth) {
         if (depth > kMaxDepth) return fail(node, format(texts::data::kTooDeep, kMaxDepth));
+        if (isNamed(node, "dict")) return dictionary(node, depth);
+        if (isNamed(node, "array")) return array(node, depth);
+        std::optional<std::string> text = scalarText(node);
+        if (!text) return {};
+        return Retained<Object>::adopt(new String(std::move(*text)));
+    }
+
+    static bool isContainer(pugi::xml_node node) {
+        return isNamed(node, "dict") || isNamed(node, "array");
+    }
+
+    // What a scalar element reads as; nullopt, having failed, when it is no scalar a list holds.
+    std::optional<std::string> scalarText(pugi::xml_node node) {
         std::string_view kind = node.name();
-        if (kind == "dict") return dictionary(node, depth);
-        if (kind == "array") return array(node, depth);
-        if (kind == "string") return scalar(text(node));
-        if (kind == "date") return scalar(trimmed(text(node)));
-        if (kind == "data") {
+        std::optional<std::string> result;
+        if (kind == "string") {
+            result = text(node);
+        } else if (kind == "date") {
+            result = trimmed(text(node));
+        } else if (kind == "data") {
             std::string packed;
             for (char c : text(node)) {
                 if (!isSpace(c)) packed += c;
             }
-            return scalar(packed);
-        }
-        if (kind == "integer" || kind == "real") {
+            result = std::move(packed);
+        } else if (kind == "integer" || kind == "real") {
             std::string number = trimmed(text(node));
-            if (!fault_.empty()) return {};
-            if (kind == "integer" ? !isInteger(number) : !isReal(number)) {
-                return fail(node,
-                            format(texts::data::kNotANumber, node.name(), excerpt(number).c_str()));
+            if (fault_.empty() && (kind == "integer" ? !isInteger(number) : !isReal(number))) {
+                fail(node, format(texts::data::kNotANumber, node.name(), excerpt(number).c_str()));
             }
-            return scalar(number);
+            result = std::move(number);
+        } else if (kind == "true" || kind == "false") {
+            if (!isBlank(text(node))) fail(node, format(texts::data::kNotEmpty, node.name()));
+            result = kind == "true" ? "1" : "0";
+        } else {
+            fail(node, format(texts::data::kUnknownElement, quoteForLog(node.name()).c_str()));
         }
-        if (kind == "true" || kind == "false") {
-            if (!isBlank(text(node)))
-                return fail(node, format(texts::data::kNotEmpty, node.name()));
-            return scalar(kind == "true" ? "1" : "0");
-        }
-        return fail(node, format(texts::data::kUnknownElement, quoteForLog(node.name()).c_str()));
-    }
-
-    Retained<Object> scalar(std::string text) {
-        if (!fault_.empty()) return {};
-        return Retained<Object>::adopt(new String(std::move(text)));
+        if (!fault_.empty()) return std::nullopt;
+        return result;
     }
 
     // A run of character data: a text node's, or the first one of an element, which the parser
@@ -358,12 +365,16 @@ class Reader {
         bool whole = forEachEntry(node, [&](pugi::xml_node key, pugi::xml_node element) {
             std::string_view name = textView(key, keyText);
             if (!fault_.empty()) return false;
-            if (!isNamed(element, "string")) {
-                fail(element, format(texts::data::kNotAString, quoteForLog(name).c_str(),
+            std::string_view string;
+            if (isNamed(element, "string")) {
+                string = textView(element, valueText);
+            } else if (isContainer(element)) {
+                fail(element, format(texts::data::kNotText, quoteForLog(name).c_str(),
                                      quoteForLog(element.name()).c_str()));
-                return false;
+            } else if (std::optional<std::string> text = scalarText(element)) {
+                valueText = std::move(*text);
+                string = valueText;
             }
-            std::string_view string = textView(element, valueText);
             if (!fault_.empty()) return false;
             builder.add(name, string);
             return true;

@@ -40,9 +40,9 @@ class PropertyList {
     // FileUtils::writeFileAtomically; false and a log line on failure.
     static bool write(Object* root, const std::string& path);
 
-    // A list whose value is a dictionary of strings, kept without an object per entry. Any other
-    // value (a number, a nested container) is a fault like a malformed list: nullopt and the
-    // log line.
+    // A list whose value is a dictionary of text, kept without an object per entry: every scalar
+    // reads as readDictionary reads it, and a nested dictionary or array is a fault like a
+    // malformed list (nullopt and the log line).
     static std::optional<StringTable> readStringTable(const std::string& path);
     static std::optional<StringTable> parseStringTable(std::string_view data,
                                                        const std::string& source);

@@ -17,8 +17,7 @@ inline constexpr char kTooDeep[] = "values are nested more than %d deep";
 inline constexpr char kStrayText[] = "text \"%s\" inside <%s>";
 inline constexpr char kValueWithoutKey[] = "<%s> without a key in <dict>";
 inline constexpr char kKeyWithoutValue[] = "key \"%s\" has no value";
-inline constexpr char kNotAString[] =
-    "key \"%s\" holds <%s> where a table of strings holds <string>";
+inline constexpr char kNotText[] = "key \"%s\" holds <%s>, where a table of strings holds text";
 inline constexpr char kElementInText[] = "<%s> inside <%s>, which holds text only";
 inline constexpr char kNotEmpty[] = "<%s/> holds content";
 inline constexpr char kNotANumber[] = "<%s> holds \"%s\", which is not a number";

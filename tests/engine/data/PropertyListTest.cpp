@@ -223,7 +223,7 @@ TEST_F(PropertyListTest, MalformedListsGiveNullAndExactlyOneLogLine) {
     for (const Case& c : cases) {
         CapturedLog log;
         EXPECT_EQ(PropertyList::parseDictionary(c.data, "fixture.plist"), nullptr) << c.what;
-        // A table of strings refuses the same lists, those with other values for that reason.
+        // A table of strings refuses the same lists, those with nested containers for that reason.
         EXPECT_EQ(PropertyList::parseStringTable(c.data, "fixture.plist"), std::nullopt) << c.what;
         ASSERT_EQ(log.lines().size(), 2u) << c.what;
         for (const std::string& line : log.lines()) {
@@ -233,7 +233,7 @@ TEST_F(PropertyListTest, MalformedListsGiveNullAndExactlyOneLogLine) {
             << c.what << ": " << log.lines()[0];
         const std::string& tableLine = log.lines()[1];
         EXPECT_TRUE(tableLine.find(c.reason) != std::string::npos ||
-                    tableLine.find("where a table of strings holds <string>") != std::string::npos)
+                    tableLine.find("where a table of strings holds text") != std::string::npos)
             << c.what << ": " << tableLine;
     }
 }
@@ -249,6 +249,10 @@ TEST_F(PropertyListTest, AStringTableReadsWhatTheDictionaryReaderReads) {
             "\t<key>empty</key><string/><key>blank</key><string> \t </string>\n"
             "\t<key>Res/a.png</key><string>again, in the first place</string>\n"
             "\t<key></key><string>empty key</string></dict>"),
+        plist("<dict><key>n</key><integer> 42 </integer><key>r</key><real>.5</real>"
+              "<key>t</key><true/><key>f</key><false/>"
+              "<key>d</key><date> 2026-12-23T00:00:00Z </date><key>b</key><data> AA\n== </data>"
+              "<key>s</key><string>&amp;</string></dict>"),
         plist("<dict/>"),
     };
     for (const std::string& list : lists) {
@@ -269,10 +273,8 @@ TEST_F(PropertyListTest, AStringTableReadsWhatTheDictionaryReaderReads) {
     }
 }
 
-TEST_F(PropertyListTest, AStringTableRefusesEveryOtherValueNamingItsKeyAndPlace) {
-    const char* values[] = {"<integer>1</integer>", "<real>1.5</real>", "<true/>", "<date>x</date>",
-                            "<data>AA==</data>",    "<dict/>",          "<array/>"};
-    for (const char* value : values) {
+TEST_F(PropertyListTest, AStringTableRefusesANestedContainerNamingItsKeyAndPlace) {
+    for (const char* value : {"<dict/>", "<array><string>x</string></array>"}) {
         std::string list = plist("<dict><key>a</key><string>x</string>\n<key>b</key>" +
                                  std::string(value) + "</dict>");
         ASSERT_NE(PropertyList::parseDictionary(list, "list"), nullptr) << value;
@@ -281,7 +283,7 @@ TEST_F(PropertyListTest, AStringTableRefusesEveryOtherValueNamingItsKeyAndPlace)
         ASSERT_EQ(log.lines().size(), 1u) << value;
         std::string kind = std::string(value).substr(1, std::string(value).find_first_of(">/") - 1);
         EXPECT_EQ(log.lines()[0], "PropertyList: list: line 5, column 14: key \"b\" holds <" +
-                                      kind + "> where a table of strings holds <string>");
+                                      kind + ">, where a table of strings holds text");
     }
 }
 
