@@ -140,11 +140,10 @@ class Reader {
     explicit Reader(std::string_view data) : data_(data) {}
 
     const std::string& fault() const { return fault_; }
-    // Element name of the list's one value ("dict", "array", ...), once read.
-    const char* rootKind() const { return rootKind_; }
 
-    Retained<Object> read(const pugi::xml_document& document) {
-        pugi::xml_node root = rootValue(document);
+    // The list's value, which must be a <`wanted`>.
+    Retained<Object> read(const pugi::xml_document& document, const char* wanted) {
+        pugi::xml_node root = rootValue(document, wanted);
         if (!root) return {};
         Retained<Object> result = value(root, 1);
         return fault_.empty() ? result : Retained<Object>();
@@ -152,13 +151,8 @@ class Reader {
 
     // A list whose value is a <dict> of <string>s, into `table`; false, having failed, otherwise.
     bool readTable(const pugi::xml_document& document, StringTable& table) {
-        pugi::xml_node root = rootValue(document);
-        if (!root) return false;
-        if (std::strcmp(rootKind_, "dict") != 0) {
-            fail(-1, format(texts::data::kWrongRootKind, rootKind_, "dict"));
-            return false;
-        }
-        return stringTable(root, table);
+        pugi::xml_node root = rootValue(document, "dict");
+        return root && stringTable(root, table);
     }
 
     Retained<Object> fail(pugi::xml_node node, const std::string& message) {
@@ -270,8 +264,8 @@ class Reader {
         return scratch;
     }
 
-    // The list's one value, or null having failed.
-    pugi::xml_node rootValue(const pugi::xml_document& document) {
+    // The list's one value, a <`wanted`>, or null having failed.
+    pugi::xml_node rootValue(const pugi::xml_document& document, const char* wanted) {
         pugi::xml_node plist = document.document_element();
         if (std::strcmp(plist.name(), "plist") != 0) {
             fail(plist, format(texts::data::kNoPlistRoot, quoteForLog(plist.name()).c_str()));
@@ -294,7 +288,10 @@ class Reader {
             fail(plist, texts::data::kNoValue);
             return {};
         }
-        rootKind_ = root.name();
+        if (std::strcmp(root.name(), wanted) != 0) {
+            fail(-1, format(texts::data::kWrongRootKind, quoteForLog(root.name()).c_str(), wanted));
+            return {};
+        }
         return root;
     }
 
@@ -472,7 +469,6 @@ class Reader {
 
     std::string_view data_;
     std::string fault_;
-    const char* rootKind_ = "";
 };
 
 void reportReadFailure(const std::string& source, const std::string& fault) {
@@ -502,11 +498,7 @@ Retained<Object> parse(std::string_view data, const std::string& source, const c
     pugi::xml_document document;
     Reader reader(data);
     Retained<Object> root;
-    if (parseXml(data, document, reader)) root = reader.read(document);
-    if (root && std::strcmp(reader.rootKind(), wanted) != 0) {
-        reader.fail(-1, format(texts::data::kWrongRootKind, reader.rootKind(), wanted));
-        root.reset();
-    }
+    if (parseXml(data, document, reader)) root = reader.read(document, wanted);
     if (!root) reportReadFailure(source, reader.fault());
     return root;
 }

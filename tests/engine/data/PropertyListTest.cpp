@@ -463,7 +463,9 @@ TEST_F(PropertyListTest, HugeNamesAreQuotedCutShort) {
         {plist("<dict><key>a</key><" + huge + "/></dict>"), "unknown element <" + quoted + ">"},
         {plist("<dict><" + huge + "/></dict>"), "<" + quoted + "> without a key"},
         {plist("<dict><key>" + huge + "</key></dict>"), "key \"" + quoted + "\" has no value"},
-        {plist("<string>a<" + huge + "/></string>"), "<" + quoted + "> inside <string>"},
+        {plist("<dict><key>s</key><string>a<" + huge + "/></string></dict>"),
+         "<" + quoted + "> inside <string>"},
+        {plist("<" + huge + "/>"), "the list holds <" + quoted + ">, not <dict>"},
         {"<" + huge + "/>", "the root element is <" + quoted + ">"},
     };
     for (const auto& [data, reason] : cases) {
