@@ -211,6 +211,51 @@ TEST_F(Launcher, StopsOnATerminationSignal) {
     EXPECT_EQ(stopLine(launcher.output()).reason, "signal") << launcher.output();
 }
 
+// The layout reader meets these faults through exceptions thrown and caught inside the library;
+// the game gets nothing for the file, one clear line, and goes on to the next.
+TEST_F(Launcher, AGameCarriesOnPastLayoutsTheReaderRefuses) {
+    const struct {
+        const char* file;
+        std::string text;
+        std::string line;
+    } cases[] = {
+        {"Res/Syntax.ccbi", "{\n  \"root\": {\n    \"class\": \"Node\"\n    \"tag\": 1\n  }\n}\n",
+         "layout \"Res/Syntax.ccbi\": line 4, column 9: syntax error while parsing object - "
+         "unexpected string literal; expected '}'; nothing loaded"},
+        {"Res/Overflow.ccbi", "{\"root\": {\"class\": \"Node\", \"tag\": 1e400}}",
+         "layout \"Res/Overflow.ccbi\": number overflow parsing '1e400'; nothing loaded"},
+    };
+    std::string reads = "local reader = LayerLoader:getReader(nil)\n";
+    auto read = [&](const std::string& file) {
+        reads += "print('read " + file + ": ' .. (reader:readNodeGraphFromFile('" + file +
+                 "') and 'a node' or 'nothing'))\n";
+    };
+    for (const auto& c : cases) {
+        scratch_.write(std::string("resources/") + c.file, c.text);
+        read(c.file);
+    }
+    scratch_.write("resources/Res/Fine.ccbi", "{\"root\": {\"class\": \"Node\"}}");
+    read("Res/Fine.ccbi");
+    const std::string lua = scratch_.write("read.lua", reads + "tern.Director:shared():exit(7)\n");
+
+    ChildProcess launcher(command({"--time-limit", "30", "--run-lua", lua}));
+    ASSERT_EQ(launcher.wait(kRunLimit), 7) << launcher.output() << launcher.errors();
+    size_t from = 0;
+    for (const auto& c : cases) {
+        EXPECT_NE(launcher.errors().find(c.line + "\n"), std::string::npos)
+            << c.file << "\n"
+            << launcher.errors();
+        const size_t at = launcher.output().find(std::string("read ") + c.file + ": nothing\n");
+        ASSERT_NE(at, std::string::npos) << c.file << " missing or out of order in\n"
+                                         << launcher.output();
+        EXPECT_GE(at, from) << c.file;
+        from = at;
+    }
+    const size_t fine = launcher.output().find("read Res/Fine.ccbi: a node\n");
+    ASSERT_NE(fine, std::string::npos) << launcher.output();
+    EXPECT_GT(fine, from);
+}
+
 TEST_F(Launcher, RefusesABadCommandLineOrScriptWithAClearMessage) {
     const std::string badScript = scratch_.write("bad.txt", "0.1 key back\n0.2 key home\n");
     const std::string backwards = scratch_.write("backwards.txt", "0.5 delete\n0.2 delete\n");
