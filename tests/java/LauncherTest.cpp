@@ -243,8 +243,7 @@ TEST_F(Launcher, AGameCarriesOnPastLayoutsTheReaderRefuses) {
     size_t from = 0;
     for (const auto& c : cases) {
         EXPECT_NE(launcher.errors().find(c.line + "\n"), std::string::npos)
-            << c.file << "\n"
-            << launcher.errors();
+            << "expected: " << c.line << "\nstderr: " << launcher.errors();
         const size_t at = launcher.output().find(std::string("read ") + c.file + ": nothing\n");
         ASSERT_NE(at, std::string::npos) << c.file << " missing or out of order in\n"
                                          << launcher.output();
