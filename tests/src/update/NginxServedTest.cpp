@@ -2,16 +2,20 @@
 // nothing but static files.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <random>
 #include <sstream>
 #include <thread>
 
 #include "support/ChildProcess.h"
+#include "support/FileWatch.h"
 #include "tests/src/update/UpdateFixture.h"
 
 namespace {
@@ -82,15 +86,47 @@ class NginxServed : public UpdateFixture {
         return nginx;
     }
 
-    // Requests nginx logged for a path, by its access log.
-    int served(const std::string& path) {
-        std::ifstream log(nginxDir + "logs/access.log");
+    std::string accessLog() const { return nginxDir + "logs/access.log"; }
+
+    // Requests that an access log holds for a path.
+    static int served(const std::string& log, const std::string& path) {
+        std::istringstream lines(log);
         std::string line;
         int count = 0;
-        while (std::getline(log, line)) {
+        while (std::getline(lines, line)) {
             count += line.find("GET /" + path + " ") != std::string::npos;
         }
         return count;
+    }
+
+    // nginx writes a request's line once the reply has gone out, so the client may finish before
+    // the log says so: waits until the log shows each path served exactly the times given.
+    ::testing::AssertionResult logShows(const std::map<std::string, int>& counts) const {
+        std::string log;
+        const bool shown = testing_support::waitForFileContents(
+            accessLog(),
+            [&](const std::string& contents) {
+                log = contents;
+                for (const auto& [path, count] : counts) {
+                    if (served(contents, path) != count) return false;
+                }
+                return true;
+            },
+            10s);
+        if (shown) return ::testing::AssertionSuccess();
+        auto failure = ::testing::AssertionFailure();
+        for (const auto& [path, count] : counts) {
+            failure << path << ": " << served(log, path) << " requests, not " << count << "\n";
+        }
+        return failure << "in the access log:\n" << log;
+    }
+
+    // Stops nginx and gives its whole access log: a request nginx has taken is in it by then.
+    std::string finalLog(ChildProcess& nginx) const {
+        nginx.sendSignal(SIGQUIT);
+        EXPECT_TRUE(nginx.wait(10s).has_value()) << "nginx did not stop";
+        std::ifstream in(accessLog(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
     int publish(const std::vector<std::string>& extra = {}) {
@@ -143,14 +179,20 @@ TEST_F(NginxServed, APublishedTreeUpdatesTheGameAndASecondStartFetchesNothing) {
     EXPECT_EQ(listener->failed, 0);
     EXPECT_EQ(stored("scripts/main.lcp"), "main, second edition");
     EXPECT_EQ(stored("plist/dbStr.plist"), "texts");
-    EXPECT_EQ(served("Res/ui/a.png"), 0);
-    EXPECT_EQ(served("scripts/main.lcp"), 1);
+    EXPECT_TRUE(logShows({{"scripts/main.lcp", 1},
+                          {"plist/dbStr.plist", 1},
+                          {"filelist.plist", 1},
+                          {"filelistmd5.txt", 1}}));
 
     ASSERT_TRUE(runPass({root}));
-    EXPECT_EQ(served("scripts/main.lcp"), 1);
-    EXPECT_EQ(served("plist/dbStr.plist"), 1);
-    EXPECT_EQ(served("filelist.plist"), 1);
-    EXPECT_EQ(served("filelistmd5.txt"), 2);
+    EXPECT_TRUE(logShows({{"filelistmd5.txt", 2}}));
+    // Nothing else, in either pass.
+    const std::string log = finalLog(*nginx);
+    EXPECT_EQ(served(log, "Res/ui/a.png"), 0) << log;
+    EXPECT_EQ(served(log, "scripts/main.lcp"), 1) << log;
+    EXPECT_EQ(served(log, "plist/dbStr.plist"), 1) << log;
+    EXPECT_EQ(served(log, "filelist.plist"), 1) << log;
+    EXPECT_EQ(served(log, "filelistmd5.txt"), 2) << log;
 }
 
 }  // namespace
