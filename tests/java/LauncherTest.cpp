@@ -166,13 +166,13 @@ TEST_F(Launcher, DrawsInAWindowWhatItDrawsOffScreen) {
     if (!display) GTEST_SKIP() << why;
 
     const std::string lua = redCornerScript();
-    const std::vector<std::string> common = {"--size", "120x200",   "--time-limit",
-                                             "1",      "--run-lua", lua};
+    const std::vector<std::string> common = {"--size", "120x200", "--run-lua", lua};
     auto with = [&](std::vector<std::string> options) {
         options.insert(options.begin(), common.begin(), common.end());
         return command(options);
     };
-    ChildProcess offscreen(with({"--snapshot-at-exit", scratch_.path("offscreen.png")}));
+    ChildProcess offscreen(
+        with({"--time-limit", "1", "--snapshot-at-exit", scratch_.path("offscreen.png")}));
     ASSERT_EQ(offscreen.wait(kRunLimit), 0) << offscreen.output() << offscreen.errors();
     std::optional<Image> expected = readPng("offscreen.png");
     ASSERT_TRUE(expected) << offscreen.output();
@@ -180,6 +180,7 @@ TEST_F(Launcher, DrawsInAWindowWhatItDrawsOffScreen) {
 
     const std::string event = scratch_.path("event.png");
     const std::string script = scratch_.write("input.txt", "0.3 snapshot " + event + "\n");
+    // No time limit: the window stays until the screen has been read, however slow this machine.
     ChildProcess windowed(
         with({"--window", "--script", script, "--snapshot-at-exit", scratch_.path("exit.png")}),
         {"DISPLAY=" + display->name()});
@@ -187,9 +188,10 @@ TEST_F(Launcher, DrawsInAWindowWhatItDrawsOffScreen) {
     ASSERT_TRUE(windowed.waitForOutput("launcher: wrote " + event + "\n", kRunLimit))
         << windowed.output() << windowed.errors();
     std::optional<Image> shown = display->grab(120, 200);
-    ASSERT_EQ(windowed.wait(kRunLimit), 0) << windowed.output() << windowed.errors();
+    windowed.sendSignal(SIGTERM);
+    ASSERT_EQ(windowed.wait(kRunLimit), 128 + SIGTERM) << windowed.output() << windowed.errors();
     EXPECT_NE(windowed.output().find("launcher: drawing in a window\n"), std::string::npos);
-    EXPECT_EQ(stopLine(windowed.output()).reason, "time limit") << windowed.output();
+    EXPECT_EQ(stopLine(windowed.output()).reason, "signal") << windowed.output();
 
     ASSERT_TRUE(shown) << "cannot read the screen of " << display->name();
     EXPECT_EQ(shown->rgba, expected->rgba) << "the screen";
