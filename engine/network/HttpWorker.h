@@ -19,6 +19,7 @@ struct HttpJob {
     std::string url;
     int timeLimitSeconds = 0;
     size_t bodyLimitBytes = 0;
+    size_t bodyPaceBytesPerSecond = 0;
 };
 
 // What became of a transfer. `complete` is true when the server's answer arrived in full, whatever

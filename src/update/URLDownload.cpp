@@ -64,6 +64,7 @@ void URLDownload::start(const std::string& url) {
         case FETCH_FILE:
             request_->setBodyLimitBytes(isFileList() ? tern::PropertyList::kMaxFileBytes
                                                      : kFileLimitBytes);
+            request_->setBodyPaceBytesPerSecond(kSlowestFileBytesPerSecond);
             break;
     }
     request_->start();

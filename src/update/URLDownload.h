@@ -7,6 +7,12 @@
 // file list's by what the property-list reader takes back, every other file's by a limit far above
 // any resource of the game. A reply past its bound fails as soon as the bound is passed, as any
 // failed request of its kind does.
+//
+// Every transfer ends in bounded time. The root-server and version requests have the engine's time
+// limit (20 s) for the whole transfer. A file body may be large on a slow link, so its transfer
+// may take the time limit plus one second for every kSlowestFileBytesPerSecond bytes its
+// Content-Length announces; a body without a length must keep up that pace on average once the
+// time limit has passed. Connecting, stalls and the engine's average-rate rule bound every kind.
 #pragma once
 
 #include <cstddef>
@@ -43,6 +49,8 @@ class URLDownload : public tern::Object, public tern::HttpRequestDelegate {
     static constexpr size_t kVersionReplyLimitBytes = 64;
     // Every file but the list; the body is held in memory until it is verified and written.
     static constexpr size_t kFileLimitBytes = size_t{512} << 20;
+    // Half the pace of the slowest mobile data links.
+    static constexpr size_t kSlowestFileBytesPerSecond = 2048;
 
     // Starts the first attempt; the caller owns the result (not autoreleased). `saveDir` ends
     // with '/' for file requests and is "" for the others.

@@ -39,7 +39,10 @@ class GameServerClient : public testing_support::LuaTest {
             "function callHttpFailResponse(payload) reports[#reports + 1] = 'fail ' .. payload "
             "end");
     }
-    void TearDown() override { tern::setScriptEngine(nullptr); }
+    void TearDown() override {
+        tern::setScriptEngine(nullptr);
+        tern::HttpRequest::setDefaultTimeLimitSeconds(defaultTimeLimit);
+    }
 
     std::vector<std::string> reports() {
         std::vector<std::string> result;
@@ -71,6 +74,7 @@ class GameServerClient : public testing_support::LuaTest {
         return urls;
     }
 
+    const int defaultTimeLimit = tern::HttpRequest::defaultTimeLimitSeconds();
     testing_support::CapturedLog log;
     FixtureServer server;
     MyClient* client = MyClient::client();
@@ -202,6 +206,24 @@ TEST_F(GameServerClient, AServerThatNeverAnswersCostsThreeTimeLimits) {
     ASSERT_TRUE(waitForReports(2, 10s));
     EXPECT_EQ(reports().back(), "ok next=2");
     EXPECT_EQ(server.requestCount("/silent"), 4);
+}
+
+// Each answer takes some 10 s, well above the average-rate rule (100 bytes a second), so only a
+// bound on the whole transfer ends it (3 s); the next payload must not wait behind it.
+TEST_F(GameServerClient, AnAnswerTrickledPastTheTimeLimitIsAFailedAttempt) {
+    tern::HttpRequest::setDefaultTimeLimitSeconds(3);
+    server.serve("/slow", std::string(5000, 's'), 200, "text/plain");
+    server.trickleBody("/slow", 50, 100ms);
+    server.echoQuery("/game");
+    client->setBaseUrl(server.url("/slow").c_str());
+    client->send("slow=1");
+    ASSERT_TRUE(waitForReports(1, 60s));
+    EXPECT_EQ(reports(), (std::vector<std::string>{"fail slow=1"}));
+    EXPECT_EQ(server.requestCount("/slow"), 3);
+    client->setBaseUrl(server.url("/game").c_str());
+    client->send("next=2");
+    ASSERT_TRUE(waitForReports(2));
+    EXPECT_EQ(reports().back(), "ok next=2");
 }
 
 TEST_F(GameServerClient, ARetryThatSucceedsReportsOnlyTheAnswer) {

@@ -1,5 +1,5 @@
 // The update checker's downloader against the in-process fixture server, with an owner that records
-// what it is told: how large each kind of reply may be.
+// what it is told: how large each kind of reply may be, and how long each transfer may take.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -150,6 +150,42 @@ TEST_F(URLDownloadTest, AFileListLargerThanTheListReaderTakesIsAFailedList) {
     EXPECT_EQ(run(server.url("/base/Res/large.bin"), dir + "Res/", FETCH_FILE),
               "stored: " + dir + "Res/large.bin");
     EXPECT_EQ(std::filesystem::file_size(dir + "Res/large.bin"), readerLimit + 1);
+}
+
+// With the engine's time limit lowered to 3 s (long enough that a loaded machine's pauses do not
+// look like a stall). Each trickle keeps well above the average-rate rule (100 bytes a second), so
+// only a bound on the whole transfer ends it.
+TEST_F(URLDownloadTest, RootRepliesAndFileBodiesEndWithinTheirTotalTimeLimit) {
+    tern::HttpRequest::setDefaultTimeLimitSeconds(3);
+    const std::string dir = scratch.path();
+
+    // A root reply trickled over some 10 s: the next root server is asked after 3 s.
+    const std::string base = server.url("/base/");
+    server.serve("/slow-root", base + std::string(3000 - base.size(), 'a'), 200, "text/plain");
+    server.trickleBody("/slow-root", 30, 100ms);
+    server.serve("/fallback", base, 200, "text/plain");
+    EXPECT_EQ(run(server.url("/slow-root"), "", FETCH_ROOT_SERVER, {server.url("/fallback")}),
+              "root: " + base);
+    EXPECT_EQ(server.requestCount("/fallback"), 1);
+
+    // 8 KB announced, trickled over some 13 s: below the floor of a file body's rate.
+    server.serve("/base/slow.bin", std::string(8 * 1024, 's'));
+    server.trickleBody("/base/slow.bin", 64, 100ms);
+    EXPECT_EQ(run(server.url("/base/slow.bin"), dir, FETCH_FILE), "download error");
+    EXPECT_FALSE(std::filesystem::exists(dir + "slow.bin"));
+
+    // No length, an endless trickle: it fails once it falls behind the floor.
+    server.serveEndlessBody("/base/endless.bin", 64, 100ms);
+    EXPECT_EQ(run(server.url("/base/endless.bin"), dir, FETCH_FILE, {}, 30s), "download error");
+
+    // 40 KB announced, arriving over some 4 s, past the time limit: the allowance grows with the
+    // announced length (3 s + 20 s), so it is stored.
+    const std::string steady(40 * 1024, 'f');
+    server.serve("/base/steady.bin", steady);
+    server.trickleBody("/base/steady.bin", 1024, 100ms);
+    EXPECT_EQ(run(server.url("/base/steady.bin"), dir, FETCH_FILE),
+              "stored: " + dir + "steady.bin");
+    EXPECT_EQ(std::filesystem::file_size(dir + "steady.bin"), steady.size());
 }
 
 }  // namespace
