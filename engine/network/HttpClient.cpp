@@ -32,7 +32,7 @@ void HttpClient::start(HttpRequest* request) {
     request->transferId_ = id;
     running_.emplace(id, request);
     worker_->add(HttpJob{id, request->url(), request->timeLimitSeconds(), request->bodyLimitBytes(),
-                         request->bodyPaceBytesPerSecond()});
+                         request->bodyPaceBytesPerSecond(), request->sendLimit()});
 }
 
 void HttpClient::cancel(HttpRequest* request) {

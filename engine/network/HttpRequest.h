@@ -86,6 +86,17 @@ class HttpRequest : public Object {
     size_t bodyLimitBytes() const { return bodyLimitBytes_; }
     void setBodyLimitBytes(size_t bytes) { bodyLimitBytes_ = bytes; }
 
+    // The most times the request may go out (0, the default: as often as the transfer needs). A
+    // kept connection can turn out dead only once the request is on it, and the transfer then sends
+    // the request again on a new connection by itself; a sending past the limit is not made and
+    // fails the request instead. The request of a redirect is not counted. Read when the request
+    // starts.
+    int sendLimit() const { return sendLimit_; }
+    void setSendLimit(int sends) { sendLimit_ = sends; }
+    // How many times the request went out, once it has ended (a redirect's request not counted):
+    // 0 when no connection was made, 2 when a kept connection died under it and it went out again.
+    int requestsSent() const { return requestsSent_; }
+
     // The answer: the status of the last response received (0 when none came) and, once finished,
     // the whole body.
     long statusCode() const { return statusCode_; }
@@ -116,6 +127,8 @@ class HttpRequest : public Object {
     int timeLimitSeconds_;
     size_t bodyLimitBytes_ = kDefaultBodyLimitBytes;
     size_t bodyPaceBytesPerSecond_ = 0;
+    int sendLimit_ = 0;
+    int requestsSent_ = 0;
     uint64_t transferId_ = 0;
     long statusCode_ = 0;
     std::string body_;

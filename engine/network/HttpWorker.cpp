@@ -33,6 +33,7 @@ enum class Fault {
     TooSlow,
     PastAnnouncedBound,
     BehindBodyPace,
+    SendLimitReached,
     OutOfMemory,
     CallbackFailed,
 };
@@ -44,6 +45,7 @@ struct Reception {
         : bodyLimit(job.bodyLimitBytes),
           timeLimitSeconds(job.timeLimitSeconds),
           bodyPace(job.bodyPaceBytesPerSecond),
+          sendLimit(job.sendLimit),
           started(TransferPace::Clock::now()),
           pace(std::chrono::seconds(job.timeLimitSeconds),
                HttpRequest::kMinimumAverageBytesPerSecond) {}
@@ -77,6 +79,8 @@ struct Reception {
             case Fault::BehindBodyPace:
                 return format(texts::network::kBehindBodyPace,
                               static_cast<unsigned long long>(bodyPace), timeLimitSeconds);
+            case Fault::SendLimitReached:
+                return format(texts::network::kSendLimitReached, sendLimit);
             case Fault::OutOfMemory:
                 return texts::network::kOutOfMemory;
             case Fault::CallbackFailed:
@@ -90,6 +94,7 @@ struct Reception {
     const size_t bodyLimit;
     const int timeLimitSeconds;
     const size_t bodyPace;  // 0: the time limit bounds the whole transfer
+    const int sendLimit;    // 0: none
     const TransferPace::Clock::time_point started;
     std::string body;
     TransferPace pace;
@@ -97,6 +102,9 @@ struct Reception {
     // The Content-Length of the answer being received (a redirect's answer is followed by another).
     bool lengthAnnounced = false;
     unsigned long long announcedLength = 0;
+    CURL* easy = nullptr;
+    int requestsMade = 0;  // redirects' requests included
+    int requestsSent = 0;  // the first URL's and its resends only
 };
 
 // Runs a callback's work so that no exception crosses into libcurl: memory running out, or anything
@@ -200,6 +208,24 @@ size_t receiveBody(char* data, size_t size, size_t count, void* state) {
     });
 }
 
+// Called before each request goes out: the first, a redirect's, and a resend on a new connection
+// after a kept one died under the request.
+int beforeSending(void* state, char*, char*, int, int) {
+    auto& reception = *static_cast<Reception*>(state);
+    return guarded(reception, int{CURL_PREREQFUNC_ABORT}, [&] {
+        long redirects = 0;
+        curl_easy_getinfo(reception.easy, CURLINFO_REDIRECT_COUNT, &redirects);
+        const int sends = reception.requestsMade + 1 - static_cast<int>(redirects);
+        if (reception.sendLimit > 0 && sends > reception.sendLimit) {
+            reception.fail(Fault::SendLimitReached);
+            return int{CURL_PREREQFUNC_ABORT};
+        }
+        ++reception.requestsMade;
+        reception.requestsSent = sends;
+        return int{CURL_PREREQFUNC_OK};
+    });
+}
+
 int checkPace(void* state, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto& reception = *static_cast<Reception*>(state);
     return guarded(reception, 1, [&] {
@@ -300,6 +326,7 @@ void HttpWorker::begin(const HttpJob& job) {
     }
 
     CURL* easy = transfer->easy;
+    transfer->reception.easy = easy;
     const long limit = job.timeLimitSeconds;
     CURLcode setup = CURLE_OK;
     auto set = [&setup, easy](CURLoption option, auto value) {
@@ -327,6 +354,8 @@ void HttpWorker::begin(const HttpJob& job) {
     set(CURLOPT_NOPROGRESS, 0L);
     set(CURLOPT_XFERINFOFUNCTION, checkPace);
     set(CURLOPT_XFERINFODATA, reception);
+    set(CURLOPT_PREREQFUNCTION, beforeSending);
+    set(CURLOPT_PREREQDATA, reception);
     set(CURLOPT_ERRORBUFFER, transfer->errorBuffer);
     set(CURLOPT_PRIVATE, static_cast<void*>(transfer.get()));
     if (setup != CURLE_OK) {
@@ -355,6 +384,7 @@ void HttpWorker::collectFinished() {
         HttpOutcome outcome;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &outcome.statusCode);
         const Reception& reception = transfer->reception;
+        outcome.requestsSent = reception.requestsSent;
         if (reception.fault != Fault::None) {
             outcome.errorText = reception.faultText();
         } else if (result == CURLE_OK) {

@@ -407,6 +407,45 @@ TEST_F(HttpRequestTest, ConnectionClosedByTheServerIsReplacedForTheNextRequest) 
     EXPECT_EQ(server.connectionCount(), 3);
 }
 
+// The server drops the connection as each request for "/dropped" arrives, before a byte of
+// answer. The request goes out on the connection kept from the one before, so the transfer sends
+// it again on a new connection by itself, unless its send limit is reached.
+TEST_F(HttpRequestTest, EachTimeARequestGoesOutIsCountedAndKeptToItsSendLimit) {
+    server.dropConnectionWhen("/dropped", [](int, const std::string&) { return true; });
+    server.redirect("/moved", server.url("/dropped"));
+    const char* refused = "limit of 1 sendings";
+    struct Case {
+        const char* path;
+        int limit;
+        int sent;             // requestsSent(), and what the server received of "/dropped"
+        const char* failure;  // part of the error text; "": failed; null: finished
+    } cases[] = {
+        {"/hello.txt", 1, 1, nullptr}, {"/dropped", 0, 2, ""},      {"/dropped", 3, 2, ""},
+        {"/dropped", 2, 2, ""},        {"/dropped", 1, 1, refused}, {"/moved", 0, 2, ""},
+        {"/moved", 1, 1, refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " limit " + std::to_string(c.limit));
+        ASSERT_EQ(fetch(server.url("/hello.txt"))->state(), HttpRequest::State::Finished);
+        const int droppedBefore = server.requestCount("/dropped");
+        Retained<HttpRequest> request = HttpRequest::create(server.url(c.path), &delegate);
+        EXPECT_EQ(request->sendLimit(), 0);
+        request->setSendLimit(c.limit);
+        const size_t before = delegate.calls.size();
+        request->start();
+        ASSERT_TRUE(runFramesUntilCalls(before + 1));
+        EXPECT_EQ(request->requestsSent(), c.sent);
+        if (!c.failure) {
+            EXPECT_EQ(request->state(), HttpRequest::State::Finished) << request->errorText();
+            continue;
+        }
+        EXPECT_EQ(request->state(), HttpRequest::State::Failed);
+        EXPECT_EQ(server.requestCount("/dropped") - droppedBefore, c.sent);
+        EXPECT_NE(request->errorText().find(c.failure), std::string::npos) << request->errorText();
+    }
+    EXPECT_EQ(fetch(server.refusedUrl("/hello.txt"))->requestsSent(), 0) << "no connection made";
+}
+
 TEST_F(HttpRequestTest, RequestStaysAliveUntilItsCompletionCallHasReturned) {
     const long aliveBefore = Object::liveCount();
     HttpRequest::create(server.url("/hello.txt"), &delegate)->start();

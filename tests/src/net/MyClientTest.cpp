@@ -226,6 +226,37 @@ TEST_F(GameServerClient, AnAnswerTrickledPastTheTimeLimitIsAFailedAttempt) {
     EXPECT_EQ(reports().back(), "ok next=2");
 }
 
+// The server drops the connection on the first `dropped` requests of a payload, each time before
+// a byte of answer. The first of them arrives on the connection kept from the request before, so
+// the transfer sends it once more on a new connection by itself: that sending is an attempt too.
+TEST_F(GameServerClient, EveryRequestTheServerReceivesIsOneOfTheThreeAttempts) {
+    struct Case {
+        int dropped;
+        const char* report;
+        int received;  // requests for the payload
+    } cases[] = {{1, "ok payload", 2},
+                 {2, "ok payload", 3},
+                 {3, "fail payload", 3},
+                 {1000, "fail payload", 3}};
+    size_t reported = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dropped);
+        const std::string path = "/game-" + std::to_string(c.dropped);
+        server.echoQuery(path);
+        server.dropConnectionWhen(path, [dropped = c.dropped](int number, const std::string&) {
+            return number >= 2 && number <= dropped + 1;
+        });
+        client->setBaseUrl(server.url(path).c_str());
+        client->send("warm");
+        client->send("payload");
+        ASSERT_TRUE(waitForReports(reported += 2));
+        const std::vector<std::string> all = reports();
+        EXPECT_EQ(std::vector<std::string>(all.end() - 2, all.end()),
+                  (std::vector<std::string>{"ok warm", c.report}));
+        EXPECT_EQ(server.requestCount(path), 1 + c.received);
+    }
+}
+
 TEST_F(GameServerClient, ARetryThatSucceedsReportsOnlyTheAnswer) {
     server.echoQuery("/game");
     server.cutShortWhen("/game", [](int number, const std::string&) { return number <= 2; });
