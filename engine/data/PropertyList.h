@@ -14,6 +14,7 @@
 // or a value past U+10FFFF is such a fault.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,11 @@ namespace tern {
 
 class PropertyList {
   public:
+    // The largest list file that is read: far above the largest list the game keeps (the file list
+    // of every resource). A larger file is refused before it is read; a list received from a
+    // server is held to the same bound.
+    static constexpr size_t kMaxFileBytes = size_t{32} << 20;
+
     // Autoreleased, or null. Relative paths are resources (FileUtils::readFile).
     static Dictionary* readDictionary(const std::string& path);
     static Array* readArray(const std::string& path);

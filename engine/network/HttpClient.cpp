@@ -31,8 +31,8 @@ void HttpClient::start(HttpRequest* request) {
     const uint64_t id = ++lastId_;
     request->transferId_ = id;
     running_.emplace(id, request);
-    worker_->add(
-        HttpJob{id, request->url(), request->timeLimitSeconds(), request->bodyLimitBytes()});
+    worker_->add(HttpJob{id, request->url(), request->timeLimitSeconds(), request->bodyLimitBytes(),
+                         request->bodyPaceBytesPerSecond(), request->sendLimit()});
 }
 
 void HttpClient::cancel(HttpRequest* request) {

@@ -67,6 +67,7 @@ bool HttpRequest::saveBodyTo(const std::string& path) const {
 
 void HttpRequest::complete(HttpOutcome&& outcome) {
     statusCode_ = outcome.statusCode;
+    requestsSent_ = outcome.requestsSent;
     if (outcome.complete) {
         state_ = State::Finished;
         body_ = std::move(outcome.body);

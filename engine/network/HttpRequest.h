@@ -19,8 +19,9 @@ class HttpRequestDelegate {
     virtual ~HttpRequestDelegate() = default;
     // The server's answer arrived in full, whatever its status (a 404 or a 500 page is finished).
     virtual void requestFinished(HttpRequest* request) = 0;
-    // No complete answer: refused, unreachable, timed out, stalled or too slow, the body was cut
-    // short or larger than the request's limit, its length unreadable, or memory ran out.
+    // No complete answer: refused, unreachable, timed out, stalled or too slow, past the bound on
+    // the whole transfer, the body was cut short or larger than the request's limit, its length
+    // unreadable, or memory ran out.
     virtual void requestFailed(HttpRequest* request) = 0;
 };
 
@@ -58,13 +59,24 @@ class HttpRequest : public Object {
     // Seconds allowed for connecting and for any stall of the transfer (no byte arriving). From
     // the answer's first byte on, the same span is the window of the average-rate rule: the request
     // fails when fewer than kMinimumAverageBytesPerSecond times the limit bytes (headers and body)
-    // arrived over the last window. So a body that keeps arriving at that rate is never cut off,
-    // however long it takes, and a trickle that only keeps the link from stalling does not last.
-    // Read when the request starts; at least 1.
+    // arrived over the last window, so a trickle that only keeps the link from stalling does not
+    // last. Without a body pace it is also the bound on the whole transfer, from its start to its
+    // last byte. Read when the request starts; at least 1.
     int timeLimitSeconds() const { return timeLimitSeconds_; }
     void setTimeLimitSeconds(int seconds);
     static int defaultTimeLimitSeconds();
     static void setDefaultTimeLimitSeconds(int seconds);
+
+    // The slowest pace a large body may arrive at, for a request whose body may take longer than
+    // the time limit (0, the default: none). The whole transfer may then take the time limit plus
+    // one second for every `bytesPerSecond` bytes of body the answer's Content-Length announces;
+    // an answer without a length fails once the time since the start passes the time limit plus
+    // one second for every `bytesPerSecond` bytes of body received so far. So no transfer outlasts
+    // the time limit plus the body limit divided by the pace. Read when the request starts.
+    size_t bodyPaceBytesPerSecond() const { return bodyPaceBytesPerSecond_; }
+    void setBodyPaceBytesPerSecond(size_t bytesPerSecond) {
+        bodyPaceBytesPerSecond_ = bytesPerSecond;
+    }
 
     // The most bytes of body the request takes. An answer whose Content-Length announces more
     // fails before its body arrives; one without a length fails as soon as it passes the limit;
@@ -73,6 +85,17 @@ class HttpRequest : public Object {
     // whatever the limit.
     size_t bodyLimitBytes() const { return bodyLimitBytes_; }
     void setBodyLimitBytes(size_t bytes) { bodyLimitBytes_ = bytes; }
+
+    // The most times the request may go out (0, the default: as often as the transfer needs). A
+    // kept connection can turn out dead only once the request is on it, and the transfer then sends
+    // the request again on a new connection by itself; a sending past the limit is not made and
+    // fails the request instead. The request of a redirect is not counted. Read when the request
+    // starts.
+    int sendLimit() const { return sendLimit_; }
+    void setSendLimit(int sends) { sendLimit_ = sends; }
+    // How many times the request went out, once it has ended (a redirect's request not counted):
+    // 0 when no connection was made, 2 when a kept connection died under it and it went out again.
+    int requestsSent() const { return requestsSent_; }
 
     // The answer: the status of the last response received (0 when none came) and, once finished,
     // the whole body.
@@ -103,6 +126,9 @@ class HttpRequest : public Object {
     int tag_ = 0;
     int timeLimitSeconds_;
     size_t bodyLimitBytes_ = kDefaultBodyLimitBytes;
+    size_t bodyPaceBytesPerSecond_ = 0;
+    int sendLimit_ = 0;
+    int requestsSent_ = 0;
     uint64_t transferId_ = 0;
     long statusCode_ = 0;
     std::string body_;

@@ -1,6 +1,8 @@
 #include "engine/network/HttpWorker.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <limits>
 #include <new>
 #include <string_view>
@@ -29,6 +31,9 @@ enum class Fault {
     ContentLengthNotANumber,
     ContentLengthOverflow,
     TooSlow,
+    PastAnnouncedBound,
+    BehindBodyPace,
+    SendLimitReached,
     OutOfMemory,
     CallbackFailed,
 };
@@ -39,6 +44,9 @@ struct Reception {
     explicit Reception(const HttpJob& job)
         : bodyLimit(job.bodyLimitBytes),
           timeLimitSeconds(job.timeLimitSeconds),
+          bodyPace(job.bodyPaceBytesPerSecond),
+          sendLimit(job.sendLimit),
+          started(TransferPace::Clock::now()),
           pace(std::chrono::seconds(job.timeLimitSeconds),
                HttpRequest::kMinimumAverageBytesPerSecond) {}
 
@@ -63,6 +71,16 @@ struct Reception {
                     texts::network::kTooSlow,
                     static_cast<unsigned long long>(HttpRequest::kMinimumAverageBytesPerSecond),
                     timeLimitSeconds);
+            case Fault::PastAnnouncedBound:
+                return format(
+                    texts::network::kPastAnnouncedBound,
+                    static_cast<unsigned long long>(timeLimitSeconds) + announcedLength / bodyPace,
+                    announcedLength);
+            case Fault::BehindBodyPace:
+                return format(texts::network::kBehindBodyPace,
+                              static_cast<unsigned long long>(bodyPace), timeLimitSeconds);
+            case Fault::SendLimitReached:
+                return format(texts::network::kSendLimitReached, sendLimit);
             case Fault::OutOfMemory:
                 return texts::network::kOutOfMemory;
             case Fault::CallbackFailed:
@@ -75,10 +93,18 @@ struct Reception {
 
     const size_t bodyLimit;
     const int timeLimitSeconds;
+    const size_t bodyPace;  // 0: the time limit bounds the whole transfer
+    const int sendLimit;    // 0: none
+    const TransferPace::Clock::time_point started;
     std::string body;
     TransferPace pace;
     Fault fault = Fault::None;
+    // The Content-Length of the answer being received (a redirect's answer is followed by another).
+    bool lengthAnnounced = false;
     unsigned long long announcedLength = 0;
+    CURL* easy = nullptr;
+    int requestsMade = 0;  // redirects' requests included
+    int requestsSent = 0;  // the first URL's and its resends only
 };
 
 // Runs a callback's work so that no exception crosses into libcurl: memory running out, or anything
@@ -109,6 +135,7 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 // the transfer here instead, and so does one beyond the body limit, before any body arrives.
 Fault checkHeader(std::string_view line, Reception& reception) {
     constexpr std::string_view name = "content-length:";
+    if (line.rfind("HTTP/", 0) == 0) reception.lengthAnnounced = false;  // the next answer's head
     if (!startsWithIgnoringCase(line, name)) return Fault::None;
     std::string_view value = line.substr(name.size());
     const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -123,11 +150,36 @@ Fault checkHeader(std::string_view line, Reception& reception) {
         if (length > (largest - digit) / 10) return Fault::ContentLengthOverflow;
         length = length * 10 + digit;
     }
-    if (length > reception.bodyLimit) {
-        reception.announcedLength = length;
-        return Fault::BodyAnnouncedTooLarge;
-    }
+    reception.lengthAnnounced = true;
+    reception.announcedLength = length;
+    if (length > reception.bodyLimit) return Fault::BodyAnnouncedTooLarge;
     return Fault::None;
+}
+
+// With a body pace, the bound on the whole transfer grows with its body: the length announced, or
+// without one the body received so far. (Without a pace libcurl's own timeout is the bound.)
+Fault checkBound(const Reception& reception, TransferPace::Clock::time_point now) {
+    if (reception.bodyPace == 0) return Fault::None;
+    const double bytes = reception.lengthAnnounced ? static_cast<double>(reception.announcedLength)
+                                                   : static_cast<double>(reception.body.size());
+    const std::chrono::duration<double> allowed(reception.timeLimitSeconds +
+                                                bytes / static_cast<double>(reception.bodyPace));
+    if (now - reception.started <= allowed) return Fault::None;
+    return reception.lengthAnnounced ? Fault::PastAnnouncedBound : Fault::BehindBodyPace;
+}
+
+// The bound libcurl keeps on the whole transfer: the time limit, or with a body pace, a second past
+// the longest the pace can allow, so that checkBound, which runs at libcurl's progress calls (at
+// least about once a second), ends such a transfer first.
+long totalMilliseconds(const HttpJob& job) {
+    constexpr double most = std::numeric_limits<int32_t>::max();
+    double seconds = job.timeLimitSeconds;
+    if (job.bodyPaceBytesPerSecond > 0) {
+        seconds += static_cast<double>(job.bodyLimitBytes) /
+                       static_cast<double>(job.bodyPaceBytesPerSecond) +
+                   1;
+    }
+    return static_cast<long>(std::min(seconds * 1000, most));
 }
 
 size_t receiveHeader(char* data, size_t size, size_t count, void* state) {
@@ -156,11 +208,31 @@ size_t receiveBody(char* data, size_t size, size_t count, void* state) {
     });
 }
 
+// Called before each request goes out: the first, a redirect's, and a resend on a new connection
+// after a kept one died under the request.
+int beforeSending(void* state, char*, char*, int, int) {
+    auto& reception = *static_cast<Reception*>(state);
+    return guarded(reception, int{CURL_PREREQFUNC_ABORT}, [&] {
+        long redirects = 0;
+        curl_easy_getinfo(reception.easy, CURLINFO_REDIRECT_COUNT, &redirects);
+        const int sends = reception.requestsMade + 1 - static_cast<int>(redirects);
+        if (reception.sendLimit > 0 && sends > reception.sendLimit) {
+            reception.fail(Fault::SendLimitReached);
+            return int{CURL_PREREQFUNC_ABORT};
+        }
+        ++reception.requestsMade;
+        reception.requestsSent = sends;
+        return int{CURL_PREREQFUNC_OK};
+    });
+}
+
 int checkPace(void* state, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto& reception = *static_cast<Reception*>(state);
     return guarded(reception, 1, [&] {
-        if (!reception.pace.tooSlow(TransferPace::Clock::now())) return 0;
-        reception.fail(Fault::TooSlow);
+        const TransferPace::Clock::time_point now = TransferPace::Clock::now();
+        Fault fault = reception.pace.tooSlow(now) ? Fault::TooSlow : checkBound(reception, now);
+        if (fault == Fault::None) return 0;
+        reception.fail(fault);
         return 1;
     });
 }
@@ -254,6 +326,7 @@ void HttpWorker::begin(const HttpJob& job) {
     }
 
     CURL* easy = transfer->easy;
+    transfer->reception.easy = easy;
     const long limit = job.timeLimitSeconds;
     CURLcode setup = CURLE_OK;
     auto set = [&setup, easy](CURLoption option, auto value) {
@@ -267,9 +340,10 @@ void HttpWorker::begin(const HttpJob& job) {
     set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     set(CURLOPT_FOLLOWLOCATION, 1L);
     set(CURLOPT_MAXREDIRS, maximumRedirects);
-    // The limit bounds connecting, any stall and the average rate (checkPace), not the whole
-    // transfer: a large file over a slow link keeps going as long as bytes keep arriving.
+    // The limit bounds connecting, any stall and the average rate (checkPace), and the whole
+    // transfer, which a body pace lengthens for a large body over a slow link (checkBound).
     set(CURLOPT_CONNECTTIMEOUT, limit);
+    set(CURLOPT_TIMEOUT_MS, totalMilliseconds(job));
     set(CURLOPT_LOW_SPEED_LIMIT, stalledBytesPerSecond);
     set(CURLOPT_LOW_SPEED_TIME, limit);
     void* reception = &transfer->reception;
@@ -280,6 +354,8 @@ void HttpWorker::begin(const HttpJob& job) {
     set(CURLOPT_NOPROGRESS, 0L);
     set(CURLOPT_XFERINFOFUNCTION, checkPace);
     set(CURLOPT_XFERINFODATA, reception);
+    set(CURLOPT_PREREQFUNCTION, beforeSending);
+    set(CURLOPT_PREREQDATA, reception);
     set(CURLOPT_ERRORBUFFER, transfer->errorBuffer);
     set(CURLOPT_PRIVATE, static_cast<void*>(transfer.get()));
     if (setup != CURLE_OK) {
@@ -308,6 +384,7 @@ void HttpWorker::collectFinished() {
         HttpOutcome outcome;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &outcome.statusCode);
         const Reception& reception = transfer->reception;
+        outcome.requestsSent = reception.requestsSent;
         if (reception.fault != Fault::None) {
             outcome.errorText = reception.faultText();
         } else if (result == CURLE_OK) {

@@ -19,6 +19,8 @@ struct HttpJob {
     std::string url;
     int timeLimitSeconds = 0;
     size_t bodyLimitBytes = 0;
+    size_t bodyPaceBytesPerSecond = 0;
+    int sendLimit = 0;
 };
 
 // What became of a transfer. `complete` is true when the server's answer arrived in full, whatever
@@ -28,6 +30,7 @@ struct HttpOutcome {
     long statusCode = 0;
     std::string body;
     std::string errorText;
+    int requestsSent = 0;
 };
 
 class HttpWorker {

@@ -19,6 +19,12 @@ inline constexpr char kContentLengthOverflow[] =
     "the answer's Content-Length is beyond 2^63 - 1 bytes";
 inline constexpr char kTooSlow[] =
     "fewer than %llu bytes a second arrived on average over the last %d s";
+inline constexpr char kPastAnnouncedBound[] =
+    "the transfer took longer than the %llu s allowed for %llu bytes of body";
+inline constexpr char kBehindBodyPace[] =
+    "the body fell behind %llu bytes a second once the first %d s had passed";
+inline constexpr char kSendLimitReached[] =
+    "the connection died under the request, which has reached its limit of %d sendings";
 inline constexpr char kOutOfMemory[] = "memory ran out while the answer arrived";
 inline constexpr char kCallbackFailed[] = "the transfer's handling of the answer failed";
 

@@ -67,13 +67,15 @@ void MyClient::startSendData(const char* payload) {
         // Fails as an unreachable server would: later, from the main thread's queue, so that the
         // script that sent it hears of it after its send returned.
         tern::log(texts::net::kNoBaseUrl, encodePayload(payload).c_str());
-        tern::mainthread::post([] { client()->attemptFailed("no base URL"); });
+        tern::mainthread::post([] { client()->attemptFailed("no base URL", 0); });
         return;
     }
     const std::string url = *baseUrl_ + "?" + encodePayload(payload);
     tern::log(texts::net::kAttempt, url.c_str());
-    tern::HttpRequest::create(url, &delegate_, static_cast<tern::HttpRequest::Method>(method_))
-        ->start();
+    tern::HttpRequest* request =
+        tern::HttpRequest::create(url, &delegate_, static_cast<tern::HttpRequest::Method>(method_));
+    request->setSendLimit(maxAttempts_ - retryCount_);
+    request->start();
 }
 
 void MyClient::setSendingStatus() {
@@ -109,8 +111,9 @@ void MyClient::attemptFinished(tern::HttpRequest* request) {
     checkSend();
 }
 
-void MyClient::attemptFailed(const std::string& reason) {
+void MyClient::attemptFailed(const std::string& reason, int sends) {
     tern::log(texts::net::kAttemptFailed, reason.c_str());
+    if (sends > 1) retryCount_ += sends - 1;
     if (retryCount_ < maxAttempts_ - 1) {
         ++retryCount_;
         startSendData(currentPayload_.c_str());
@@ -126,5 +129,5 @@ void MyClient::MyHTTPRequestDelegate::requestFinished(tern::HttpRequest* request
 }
 
 void MyClient::MyHTTPRequestDelegate::requestFailed(tern::HttpRequest* request) {
-    MyClient::client()->attemptFailed(request->errorText());
+    MyClient::client()->attemptFailed(request->errorText(), request->requestsSent());
 }

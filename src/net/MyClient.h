@@ -2,6 +2,11 @@
 // order they were sent, and hands every answer to the script callback "callHttpSuccessResponse",
 // or, after three failed attempts, the request text to "callHttpFailResponse". It never looks
 // inside a request or an answer. Main thread only.
+//
+// Every time a request goes out is an attempt: when a kept connection dies under an attempt, the
+// transfer sends it once more on a new connection by itself, and that sending counts too, so the
+// server receives a payload at most three times. An attempt that never reached the server (refused,
+// no base URL) counts once.
 #pragma once
 
 #include <deque>
@@ -48,7 +53,8 @@ class MyClient : public tern::Object {
     MyClient() = default;
 
     void attemptFinished(tern::HttpRequest* request);
-    void attemptFailed(const std::string& reason);
+    // `sends`: how many times the failed attempt went out.
+    void attemptFailed(const std::string& reason, int sends);
 
     std::optional<std::string> baseUrl_;
     std::string currentPayload_;

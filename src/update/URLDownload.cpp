@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/data/PropertyList.h"
 #include "engine/files/FileUtils.h"
 #include "scripting/MyLua.h"
 #include "update/FileList.h"
@@ -15,8 +16,6 @@ namespace {
 int fileListRetryCount = 0;
 constexpr int kFileListRetries = 2;
 constexpr size_t kVersionLength = 32;
-// The largest body of one request: far above any resource of the game (docs/update-server.md).
-constexpr size_t kMaxBodyBytes = size_t{512} << 20;
 
 bool isHttpUrl(const std::string& text) {
     return text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0;
@@ -48,12 +47,26 @@ int URLDownload::fileListRetries() {
     return fileListRetryCount;
 }
 
+bool URLDownload::isFileList() const {
+    return kind_ == FETCH_FILE && localPath_.find("filelist") != std::string::npos;
+}
+
 void URLDownload::start(const std::string& url) {
     if (request_) request_->cancel();
     request_ = tern::HttpRequest::create(url, this);
-    // A resource may be far larger than the engine's default body limit; the body is held in
-    // memory until it is verified and written, so the limit still stands, only higher.
-    request_->setBodyLimitBytes(kMaxBodyBytes);
+    switch (kind_) {
+        case FETCH_ROOT_SERVER:
+            request_->setBodyLimitBytes(kRootReplyLimitBytes);
+            break;
+        case FETCH_VERSION_MD5:
+            request_->setBodyLimitBytes(kVersionReplyLimitBytes);
+            break;
+        case FETCH_FILE:
+            request_->setBodyLimitBytes(isFileList() ? tern::PropertyList::kMaxFileBytes
+                                                     : kFileLimitBytes);
+            request_->setBodyPaceBytesPerSecond(kSlowestFileBytesPerSecond);
+            break;
+    }
     request_->start();
 }
 
@@ -113,8 +126,7 @@ void URLDownload::requestFailed(tern::HttpRequest*) {
 
 void URLDownload::fail() {
     if (kind_ == FETCH_FILE) {
-        if (localPath_.find("filelist") != std::string::npos &&
-            fileListRetryCount < kFileListRetries) {
+        if (isFileList() && fileListRetryCount < kFileListRetries) {
             ++fileListRetryCount;
             start(url_);
             return;

@@ -1,8 +1,21 @@
 // One request of the update checker: a GET whose reply goes to the checker (root server, version)
 // or is stored as a file (files, the file list), with the root servers' fallbacks and the file
 // list's repeats.
+//
+// Each kind of reply is bounded by what it can be: the root server's by the length of a URL, the
+// version's by an MD5 with room for a line end or a file name after it (as md5sum prints it), the
+// file list's by what the property-list reader takes back, every other file's by a limit far above
+// any resource of the game. A reply past its bound fails as soon as the bound is passed, as any
+// failed request of its kind does.
+//
+// Every transfer ends in bounded time. The root-server and version requests have the engine's time
+// limit (20 s) for the whole transfer. A file body may be large on a slow link, so its transfer
+// may take the time limit plus one second for every kSlowestFileBytesPerSecond bytes its
+// Content-Length announces; a body without a length must keep up that pace on average once the
+// time limit has passed. Connecting, stalls and the engine's average-rate rule bound every kind.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +45,13 @@ class URLDownloadDelegate {
 
 class URLDownload : public tern::Object, public tern::HttpRequestDelegate {
   public:
+    static constexpr size_t kRootReplyLimitBytes = 4096;
+    static constexpr size_t kVersionReplyLimitBytes = 64;
+    // Every file but the list; the body is held in memory until it is verified and written.
+    static constexpr size_t kFileLimitBytes = size_t{512} << 20;
+    // Half the pace of the slowest mobile data links.
+    static constexpr size_t kSlowestFileBytesPerSecond = 2048;
+
     // Starts the first attempt; the caller owns the result (not autoreleased). `saveDir` ends
     // with '/' for file requests and is "" for the others.
     static URLDownload* initWithRequest(const std::string& url, const std::string& saveDir,
@@ -53,6 +73,7 @@ class URLDownload : public tern::Object, public tern::HttpRequestDelegate {
     URLDownload() = default;
     void start(const std::string& url);
     void fail();
+    bool isFileList() const;
 
     URLDownloadDelegate* owner_ = nullptr;
     std::string saveDir_;

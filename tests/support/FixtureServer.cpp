@@ -104,6 +104,12 @@ FixtureServer::FixtureServer(const std::string& directory)
                 answer.hasAnswer = true;
                 answer.body = query;
             }
+            if (answer.dropConnectionWhen && answer.dropConnectionWhen(number, query)) {
+                // The answer written below goes nowhere: the connection is already shut.
+                shutDownClientConnections(request.remote_port);
+                response.status = 503;
+                return httplib::Server::HandlerResponse::Handled;
+            }
             if (answer.cutShortWhen && answer.cutShortWhen(number, query)) {
                 answer.hasAnswer = true;
                 answer.cut = true;
@@ -140,10 +146,10 @@ FixtureServer::FixtureServer(const std::string& directory)
                     });
             } else if (answer.endlessBlock > 0) {
                 auto block = std::make_shared<std::string>(answer.endlessBlock, 'e');
+                const auto interval = answer.endlessInterval;
                 response.set_chunked_content_provider(
-                    answer.contentType, [this, block](size_t, httplib::DataSink& sink) {
-                        return pause(std::chrono::milliseconds(0)) &&
-                               sink.write(block->data(), block->size());
+                    answer.contentType, [this, block, interval](size_t, httplib::DataSink& sink) {
+                        return pause(interval) && sink.write(block->data(), block->size());
                     });
             } else {
                 response.set_content(*body, answer.contentType.c_str());
@@ -232,13 +238,15 @@ void FixtureServer::trickleBody(const std::string& path, size_t chunkSize,
     answer.chunkInterval = interval;
 }
 
-void FixtureServer::serveEndlessBody(const std::string& path, size_t blockSize) {
+void FixtureServer::serveEndlessBody(const std::string& path, size_t blockSize,
+                                     std::chrono::milliseconds interval) {
     std::lock_guard<std::mutex> lock(mutex_);
     Route& answer = routes_[path];
     answer.hasAnswer = true;
     answer.status = 200;
     answer.contentType = "application/octet-stream";
     answer.endlessBlock = std::max<size_t>(blockSize, 1);
+    answer.endlessInterval = interval;
 }
 
 void FixtureServer::answerRaw(const std::string& path, std::string bytes) {
@@ -262,6 +270,12 @@ void FixtureServer::cutShortWhen(const std::string& path,
                                  std::function<bool(int number, const std::string& query)> fails) {
     std::lock_guard<std::mutex> lock(mutex_);
     routes_[path].cutShortWhen = std::move(fails);
+}
+
+void FixtureServer::dropConnectionWhen(
+    const std::string& path, std::function<bool(int number, const std::string& query)> drops) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    routes_[path].dropConnectionWhen = std::move(drops);
 }
 
 int FixtureServer::mostRequestsAtOnce() const {
@@ -297,7 +311,7 @@ bool FixtureServer::pause(std::chrono::milliseconds duration) {
 // A connection the client keeps open for reuse holds one of the server's threads until the
 // client lets go or the keep-alive time runs out, and stopping the server waits for that thread.
 // Shutting down our end of every accepted connection frees those threads at once.
-void FixtureServer::shutDownClientConnections() {
+void FixtureServer::shutDownClientConnections(int clientPort) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
         int descriptor = -1;
@@ -309,7 +323,8 @@ void FixtureServer::shutDownClientConnections() {
         sockaddr_in peer{};
         socklen_t length = sizeof peer;
         if (localPort(descriptor) == port_ &&
-            getpeername(descriptor, reinterpret_cast<sockaddr*>(&peer), &length) == 0) {
+            getpeername(descriptor, reinterpret_cast<sockaddr*>(&peer), &length) == 0 &&
+            (clientPort == 0 || ntohs(peer.sin_port) == clientPort)) {
             ::shutdown(descriptor, SHUT_RDWR);
         }
     }

@@ -46,9 +46,11 @@ class FixtureServer {
     void cutBodyShort(const std::string& path, size_t bytesSent);
     // Sends the programmed body `chunkSize` bytes at a time, `interval` apart.
     void trickleBody(const std::string& path, size_t chunkSize, std::chrono::milliseconds interval);
-    // Answers 200 with a chunked body that never ends: blocks of `blockSize` bytes as fast as the
-    // client takes them, until it goes away or the server stops.
-    void serveEndlessBody(const std::string& path, size_t blockSize = 64 * 1024);
+    // Answers 200 with a chunked body (no Content-Length) that never ends: blocks of `blockSize`
+    // bytes, `interval` apart (as fast as the client takes them when it is zero), until the client
+    // goes away or the server stops.
+    void serveEndlessBody(const std::string& path, size_t blockSize = 64 * 1024,
+                          std::chrono::milliseconds interval = std::chrono::milliseconds(0));
 
     // Answers a request for `path` on a port of its own (rawUrl) with exactly `bytes`, status line
     // and headers included, then closes the connection: for answers no server library would send.
@@ -65,6 +67,12 @@ class FixtureServer {
     // holds; `number` counts the path's requests from 1. Runs on the server's threads.
     void cutShortWhen(const std::string& path,
                       std::function<bool(int number, const std::string& query)> fails);
+
+    // Closes the connection, without a byte of answer, on every request for `path` for which
+    // `drops(number, query)` holds (numbered as for cutShortWhen): what a client sees of a kept
+    // connection that died while its request was on the way.
+    void dropConnectionWhen(const std::string& path,
+                            std::function<bool(int number, const std::string& query)> drops);
 
     int requestCount(const std::string& path) const;
     // The most requests that were being answered at the same moment.
@@ -88,14 +96,17 @@ class FixtureServer {
         std::chrono::milliseconds chunkInterval{0};
         bool closeConnection = false;
         size_t endlessBlock = 0;
+        std::chrono::milliseconds endlessInterval{0};
 
         bool echoQuery = false;
         std::function<bool(int, const std::string&)> cutShortWhen;
+        std::function<bool(int, const std::string&)> dropConnectionWhen;
     };
 
     // Waits for `duration` unless the server stops first; false when it stops.
     bool pause(std::chrono::milliseconds duration);
-    void shutDownClientConnections();
+    // Shuts down every accepted connection, or only the one from `clientPort`.
+    void shutDownClientConnections(int clientPort = 0);
     void serveRawAnswers();
     void answerRawRequest(int client);
 

@@ -66,9 +66,11 @@ class HttpRequestTest : public ::testing::Test {
     // The default time limit is process-wide; tests that lower it leave it as they found it.
     void TearDown() override { HttpRequest::setDefaultTimeLimitSeconds(defaultTimeLimit); }
 
-    Retained<HttpRequest> start(const std::string& url, int timeLimitSeconds = 0) {
+    Retained<HttpRequest> start(const std::string& url, int timeLimitSeconds = 0,
+                                size_t bodyPace = 0) {
         Retained<HttpRequest> request = HttpRequest::create(url, &delegate);
         if (timeLimitSeconds > 0) request->setTimeLimitSeconds(timeLimitSeconds);
+        request->setBodyPaceBytesPerSecond(bodyPace);
         request->start();
         return request;
     }
@@ -78,9 +80,10 @@ class HttpRequestTest : public ::testing::Test {
     }
 
     // Starts a GET and runs frames until its completion call.
-    Retained<HttpRequest> fetch(const std::string& url, int timeLimitSeconds = 0) {
+    Retained<HttpRequest> fetch(const std::string& url, int timeLimitSeconds = 0,
+                                size_t bodyPace = 0) {
         const size_t before = delegate.calls.size();
-        Retained<HttpRequest> request = start(url, timeLimitSeconds);
+        Retained<HttpRequest> request = start(url, timeLimitSeconds, bodyPace);
         EXPECT_TRUE(runFramesUntilCalls(before + 1)) << "no completion for " << url;
         return request;
     }
@@ -168,28 +171,66 @@ TEST_F(HttpRequestTest, AnswerHeldBackPastTheTimeLimitFails) {
 }
 
 TEST_F(HttpRequestTest, BodyThatKeepsArrivingIsNotCutOffByTheTimeLimit) {
-    // 30 chunks a tenth of a second apart: three times the limit in all, never a stall.
+    // 30 chunks a tenth of a second apart: three times the limit in all, never a stall, and well
+    // within what its body pace allows for its length.
     const std::string body(3000, 'x');
     server.serve("/slow-but-steady", body);
     server.trickleBody("/slow-but-steady", 100, 100ms);
 
-    Retained<HttpRequest> request = fetch(server.url("/slow-but-steady"), 1);
+    Retained<HttpRequest> request = fetch(server.url("/slow-but-steady"), 1, 100);
     EXPECT_EQ(request->state(), HttpRequest::State::Finished) << request->errorText();
     EXPECT_EQ(request->body(), body);
 }
 
 TEST_F(HttpRequestTest, TrickleThatNeverStallsFailsBelowTheMinimumAverageRate) {
-    // A byte every half second passes the stall rule and would take 50 s in all.
+    // A byte every half second passes the stall rule and would take 50 s in all; its body pace
+    // allows it 101 s.
     server.serve("/trickle", std::string(100, 't'));
     server.trickleBody("/trickle", 1, 500ms);
 
-    Retained<HttpRequest> request = fetch(server.url("/trickle"), 1);
+    Retained<HttpRequest> request = fetch(server.url("/trickle"), 1, 1);
     ASSERT_EQ(delegate.calls.size(), 1u);
     EXPECT_EQ(delegate.calls[0].kind, "failed");
     EXPECT_EQ(request->state(), HttpRequest::State::Failed);
     EXPECT_EQ(request->errorText(),
               "fewer than 100 bytes a second arrived on average over the last 1 s");
     EXPECT_TRUE(request->body().empty());
+}
+
+// Each answer arrives at 1000 bytes a second, above the stall and average-rate rules of a 3 s
+// limit (long enough that a loaded machine's pauses do not look like a stall), so only the bound
+// on the whole transfer can end it.
+TEST_F(HttpRequestTest, EveryTransferEndsWithinItsBound) {
+    server.serve("/announced", std::string(6000, 'a'));  // some 6 s
+    server.trickleBody("/announced", 100, 100ms);
+    server.serveEndlessBody("/unannounced", 100, 100ms);
+    struct Case {
+        const char* what;
+        const char* path;
+        size_t pace;
+        const char* failure;  // part of the error text; null: finished
+    } cases[] = {
+        {"no pace: the time limit", "/announced", 0, "timed out"},
+        {"no pace and no length: the time limit", "/unannounced", 0, "timed out"},
+        {"a pace slower than the body's: 3 s + 60 s", "/announced", 100, nullptr},
+        {"a pace faster than the body's: 3 s + 2 s", "/announced", 3000,
+         "the transfer took longer than the 5 s allowed for 6000 bytes of body"},
+        {"no length, a pace faster than the body's", "/unannounced", 3000,
+         "the body fell behind 3000 bytes a second once the first 3 s had passed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Retained<HttpRequest> request = fetch(server.url(c.path), 3, c.pace);
+        if (!c.failure) {
+            EXPECT_EQ(request->state(), HttpRequest::State::Finished) << request->errorText();
+            EXPECT_EQ(request->bodyLength(), 6000u);
+            continue;
+        }
+        EXPECT_EQ(delegate.calls.back().kind, "failed");
+        EXPECT_EQ(request->state(), HttpRequest::State::Failed);
+        EXPECT_NE(request->errorText().find(c.failure), std::string::npos) << request->errorText();
+        EXPECT_TRUE(request->body().empty());
+    }
 }
 
 TEST_F(HttpRequestTest, BodyPastTheRequestsLimitFails) {
@@ -364,6 +405,45 @@ TEST_F(HttpRequestTest, ConnectionClosedByTheServerIsReplacedForTheNextRequest) 
         EXPECT_EQ(request->state(), HttpRequest::State::Finished) << request->errorText();
     }
     EXPECT_EQ(server.connectionCount(), 3);
+}
+
+// The server drops the connection as each request for "/dropped" arrives, before a byte of
+// answer. The request goes out on the connection kept from the one before, so the transfer sends
+// it again on a new connection by itself, unless its send limit is reached.
+TEST_F(HttpRequestTest, EachTimeARequestGoesOutIsCountedAndKeptToItsSendLimit) {
+    server.dropConnectionWhen("/dropped", [](int, const std::string&) { return true; });
+    server.redirect("/moved", server.url("/dropped"));
+    const char* refused = "limit of 1 sendings";
+    struct Case {
+        const char* path;
+        int limit;
+        int sent;             // requestsSent(), and what the server received of "/dropped"
+        const char* failure;  // part of the error text; "": failed; null: finished
+    } cases[] = {
+        {"/hello.txt", 1, 1, nullptr}, {"/dropped", 0, 2, ""},      {"/dropped", 3, 2, ""},
+        {"/dropped", 2, 2, ""},        {"/dropped", 1, 1, refused}, {"/moved", 0, 2, ""},
+        {"/moved", 1, 1, refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " limit " + std::to_string(c.limit));
+        ASSERT_EQ(fetch(server.url("/hello.txt"))->state(), HttpRequest::State::Finished);
+        const int droppedBefore = server.requestCount("/dropped");
+        Retained<HttpRequest> request = HttpRequest::create(server.url(c.path), &delegate);
+        EXPECT_EQ(request->sendLimit(), 0);
+        request->setSendLimit(c.limit);
+        const size_t before = delegate.calls.size();
+        request->start();
+        ASSERT_TRUE(runFramesUntilCalls(before + 1));
+        EXPECT_EQ(request->requestsSent(), c.sent);
+        if (!c.failure) {
+            EXPECT_EQ(request->state(), HttpRequest::State::Finished) << request->errorText();
+            continue;
+        }
+        EXPECT_EQ(request->state(), HttpRequest::State::Failed);
+        EXPECT_EQ(server.requestCount("/dropped") - droppedBefore, c.sent);
+        EXPECT_NE(request->errorText().find(c.failure), std::string::npos) << request->errorText();
+    }
+    EXPECT_EQ(fetch(server.refusedUrl("/hello.txt"))->requestsSent(), 0) << "no connection made";
 }
 
 TEST_F(HttpRequestTest, RequestStaysAliveUntilItsCompletionCallHasReturned) {

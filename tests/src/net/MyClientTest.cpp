@@ -39,7 +39,10 @@ class GameServerClient : public testing_support::LuaTest {
             "function callHttpFailResponse(payload) reports[#reports + 1] = 'fail ' .. payload "
             "end");
     }
-    void TearDown() override { tern::setScriptEngine(nullptr); }
+    void TearDown() override {
+        tern::setScriptEngine(nullptr);
+        tern::HttpRequest::setDefaultTimeLimitSeconds(defaultTimeLimit);
+    }
 
     std::vector<std::string> reports() {
         std::vector<std::string> result;
@@ -71,6 +74,7 @@ class GameServerClient : public testing_support::LuaTest {
         return urls;
     }
 
+    const int defaultTimeLimit = tern::HttpRequest::defaultTimeLimitSeconds();
     testing_support::CapturedLog log;
     FixtureServer server;
     MyClient* client = MyClient::client();
@@ -202,6 +206,55 @@ TEST_F(GameServerClient, AServerThatNeverAnswersCostsThreeTimeLimits) {
     ASSERT_TRUE(waitForReports(2, 10s));
     EXPECT_EQ(reports().back(), "ok next=2");
     EXPECT_EQ(server.requestCount("/silent"), 4);
+}
+
+// Each answer takes some 10 s, well above the average-rate rule (100 bytes a second), so only a
+// bound on the whole transfer ends it (3 s); the next payload must not wait behind it.
+TEST_F(GameServerClient, AnAnswerTrickledPastTheTimeLimitIsAFailedAttempt) {
+    tern::HttpRequest::setDefaultTimeLimitSeconds(3);
+    server.serve("/slow", std::string(5000, 's'), 200, "text/plain");
+    server.trickleBody("/slow", 50, 100ms);
+    server.echoQuery("/game");
+    client->setBaseUrl(server.url("/slow").c_str());
+    client->send("slow=1");
+    ASSERT_TRUE(waitForReports(1, 60s));
+    EXPECT_EQ(reports(), (std::vector<std::string>{"fail slow=1"}));
+    EXPECT_EQ(server.requestCount("/slow"), 3);
+    client->setBaseUrl(server.url("/game").c_str());
+    client->send("next=2");
+    ASSERT_TRUE(waitForReports(2));
+    EXPECT_EQ(reports().back(), "ok next=2");
+}
+
+// The server drops the connection on the first `dropped` requests of a payload, each time before
+// a byte of answer. The first of them arrives on the connection kept from the request before, so
+// the transfer sends it once more on a new connection by itself: that sending is an attempt too.
+TEST_F(GameServerClient, EveryRequestTheServerReceivesIsOneOfTheThreeAttempts) {
+    struct Case {
+        int dropped;
+        const char* report;
+        int received;  // requests for the payload
+    } cases[] = {{1, "ok payload", 2},
+                 {2, "ok payload", 3},
+                 {3, "fail payload", 3},
+                 {1000, "fail payload", 3}};
+    size_t reported = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dropped);
+        const std::string path = "/game-" + std::to_string(c.dropped);
+        server.echoQuery(path);
+        server.dropConnectionWhen(path, [dropped = c.dropped](int number, const std::string&) {
+            return number >= 2 && number <= dropped + 1;
+        });
+        client->setBaseUrl(server.url(path).c_str());
+        client->send("warm");
+        client->send("payload");
+        ASSERT_TRUE(waitForReports(reported += 2));
+        const std::vector<std::string> all = reports();
+        EXPECT_EQ(std::vector<std::string>(all.end() - 2, all.end()),
+                  (std::vector<std::string>{"ok warm", c.report}));
+        EXPECT_EQ(server.requestCount(path), 1 + c.received);
+    }
 }
 
 TEST_F(GameServerClient, ARetryThatSucceedsReportsOnlyTheAnswer) {

@@ -1,0 +1,191 @@
+// The update checker's downloader against the in-process fixture server, with an owner that records
+// what it is told: how large each kind of reply may be, and how long each transfer may take.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/MainThread.h"
+#include "engine/base/Retained.h"
+#include "engine/data/PropertyList.h"
+#include "engine/network/HttpRequest.h"
+#include "support/FixtureServer.h"
+#include "support/MainThreadPump.h"
+#include "support/ScratchDirectory.h"
+#include "update/URLDownload.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::FixtureServer;
+
+// Every call the downloader makes on its owner, as "kind: argument".
+class RecordingOwner : public URLDownloadDelegate {
+  public:
+    void downloadDidFinish(const std::string& localPath) override {
+        calls.push_back("stored: " + localPath);
+    }
+    void downloadError() override { calls.push_back("download error"); }
+    bool acceptsBody(const std::string&, std::string_view) override { return true; }
+    void rootServerLoadOk(const std::string& body) override { calls.push_back("root: " + body); }
+    void versionMd5LoadOk(const std::string& md5) override { calls.push_back("version: " + md5); }
+    void serverUnreachable() override { calls.push_back("unreachable"); }
+
+    std::vector<std::string> calls;
+};
+
+class URLDownloadTest : public ::testing::Test {
+  protected:
+    void SetUp() override { tern::mainthread::adoptCurrentThread(); }
+    void TearDown() override { tern::HttpRequest::setDefaultTimeLimitSeconds(defaultTimeLimit); }
+
+    // Starts a request and runs the main thread until the owner hears of its end.
+    std::string run(const std::string& url, const std::string& saveDir, URLFETCH kind,
+                    std::vector<std::string> fallbacks = {},
+                    std::chrono::milliseconds limit = 60s) {
+        owner.calls.clear();
+        download = tern::Retained<URLDownload>(
+            URLDownload::initWithRequest(url, saveDir, std::move(fallbacks), &owner, kind));
+        download->release();
+        if (!testing_support::pumpMainThreadUntil([&] { return !owner.calls.empty(); }, limit)) {
+            return "nothing within the deadline";
+        }
+        return owner.calls.front();
+    }
+
+    const int defaultTimeLimit = tern::HttpRequest::defaultTimeLimitSeconds();
+    tern::AutoreleasePool pool;
+    testing_support::ScratchDirectory scratch;
+    FixtureServer server;
+    RecordingOwner owner;
+    tern::Retained<URLDownload> download;
+};
+
+struct ReplyCase {
+    const char* what;
+    std::string body;  // served with its Content-Length; empty: an endless body without one
+    bool refused;
+};
+
+void serveCase(FixtureServer& server, const std::string& path, const ReplyCase& reply) {
+    if (reply.body.empty()) {
+        server.serveEndlessBody(path, 1024);
+    } else {
+        server.serve(path, reply.body, 200, "text/plain");
+    }
+}
+
+TEST_F(URLDownloadTest, ARootReplyLongerThanAUrlCanBeFailsAndTheNextRootServerIsAsked) {
+    const std::string base = server.url("/base/");
+    server.serve("/fallback", base, 200, "text/plain");
+    const ReplyCase cases[] = {
+        {"a base URL", base, false},
+        {"a URL at the bound",
+         base + std::string(URLDownload::kRootReplyLimitBytes - base.size(), 'a'), false},
+        {"a byte past the bound",
+         base + std::string(URLDownload::kRootReplyLimitBytes + 1 - base.size(), 'a'), true},
+        {"a URL of 64 KB", base + std::string(64 * 1024, 'a'), true},
+        {"an endless reply", "", true},
+    };
+    int number = 0;
+    for (const ReplyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = "/root-" + std::to_string(++number);
+        serveCase(server, path, c);
+        const int fallbacksBefore = server.requestCount("/fallback");
+        EXPECT_EQ(run(server.url(path), "", FETCH_ROOT_SERVER, {server.url("/fallback")}),
+                  "root: " + (c.refused ? base : c.body));
+        EXPECT_EQ(owner.calls.size(), 1u);
+        EXPECT_EQ(server.requestCount(path), 1);
+        EXPECT_EQ(server.requestCount("/fallback"), fallbacksBefore + (c.refused ? 1 : 0));
+    }
+}
+
+TEST_F(URLDownloadTest, AVersionReplyLongerThanAnMd5AndALineEndFailsTheVersionRequest) {
+    const std::string md5 = "0123456789ABCDEF0123456789ABCDEF";
+    const ReplyCase cases[] = {
+        {"the MD5 alone", md5, false},
+        {"with a line end", md5 + "\r\n", false},
+        {"as md5sum prints it", md5 + "  filelist-hd.plist\n", false},
+        {"at the bound", md5 + std::string(URLDownload::kVersionReplyLimitBytes - md5.size(), '\n'),
+         false},
+        {"a byte past the bound",
+         md5 + std::string(URLDownload::kVersionReplyLimitBytes + 1 - md5.size(), '\n'), true},
+        {"a megabyte", md5 + std::string(1 << 20, ' '), true},
+        {"an endless reply", "", true},
+    };
+    int number = 0;
+    for (const ReplyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = "/filelistmd5-" + std::to_string(++number) + ".txt";
+        serveCase(server, path, c);
+        EXPECT_EQ(run(server.url(path), "", FETCH_VERSION_MD5),
+                  c.refused ? "unreachable" : "version: " + md5);
+        EXPECT_EQ(owner.calls.size(), 1u);
+        EXPECT_EQ(server.requestCount(path), 1);
+    }
+}
+
+// The list is read back through the property-list reader: a list it would refuse is a failed list,
+// repeated as any failed list is. Other files keep their own, far larger limit.
+TEST_F(URLDownloadTest, AFileListLargerThanTheListReaderTakesIsAFailedList) {
+    const size_t readerLimit = tern::PropertyList::kMaxFileBytes;
+    const std::string dir = scratch.path();
+    server.serve("/base/filelist.plist", std::string(readerLimit + 1, 'l'));
+    server.serve("/base/filelist-hd.plist", std::string(readerLimit, 'l'));
+    server.serve("/base/Res/large.bin", std::string(readerLimit + 1, 'b'));
+
+    const int repeatsLeft = 2 - URLDownload::fileListRetries();
+    EXPECT_EQ(run(server.url("/base/filelist.plist"), dir, FETCH_FILE), "download error");
+    EXPECT_EQ(server.requestCount("/base/filelist.plist"), 1 + repeatsLeft);
+    EXPECT_FALSE(std::filesystem::exists(dir + "filelist.plist"));
+
+    EXPECT_EQ(run(server.url("/base/filelist-hd.plist"), dir, FETCH_FILE),
+              "stored: " + dir + "filelist-hd.plist");
+    EXPECT_EQ(std::filesystem::file_size(dir + "filelist-hd.plist"), readerLimit);
+
+    EXPECT_EQ(run(server.url("/base/Res/large.bin"), dir + "Res/", FETCH_FILE),
+              "stored: " + dir + "Res/large.bin");
+    EXPECT_EQ(std::filesystem::file_size(dir + "Res/large.bin"), readerLimit + 1);
+}
+
+// With the engine's time limit lowered to 3 s (long enough that a loaded machine's pauses do not
+// look like a stall). Each trickle keeps well above the average-rate rule (100 bytes a second), so
+// only a bound on the whole transfer ends it.
+TEST_F(URLDownloadTest, RootRepliesAndFileBodiesEndWithinTheirTotalTimeLimit) {
+    tern::HttpRequest::setDefaultTimeLimitSeconds(3);
+    const std::string dir = scratch.path();
+
+    // A root reply trickled over some 10 s: the next root server is asked after 3 s.
+    const std::string base = server.url("/base/");
+    server.serve("/slow-root", base + std::string(3000 - base.size(), 'a'), 200, "text/plain");
+    server.trickleBody("/slow-root", 30, 100ms);
+    server.serve("/fallback", base, 200, "text/plain");
+    EXPECT_EQ(run(server.url("/slow-root"), "", FETCH_ROOT_SERVER, {server.url("/fallback")}),
+              "root: " + base);
+    EXPECT_EQ(server.requestCount("/fallback"), 1);
+
+    // 8 KB announced, trickled over some 13 s: below the floor of a file body's rate.
+    server.serve("/base/slow.bin", std::string(8 * 1024, 's'));
+    server.trickleBody("/base/slow.bin", 64, 100ms);
+    EXPECT_EQ(run(server.url("/base/slow.bin"), dir, FETCH_FILE), "download error");
+    EXPECT_FALSE(std::filesystem::exists(dir + "slow.bin"));
+
+    // No length, an endless trickle: it fails once it falls behind the floor.
+    server.serveEndlessBody("/base/endless.bin", 64, 100ms);
+    EXPECT_EQ(run(server.url("/base/endless.bin"), dir, FETCH_FILE, {}, 30s), "download error");
+
+    // 40 KB announced, arriving over some 4 s, past the time limit: the allowance grows with the
+    // announced length (3 s + 20 s), so it is stored.
+    const std::string steady(40 * 1024, 'f');
+    server.serve("/base/steady.bin", steady);
+    server.trickleBody("/base/steady.bin", 1024, 100ms);
+    EXPECT_EQ(run(server.url("/base/steady.bin"), dir, FETCH_FILE),
+              "stored: " + dir + "steady.bin");
+    EXPECT_EQ(std::filesystem::file_size(dir + "steady.bin"), steady.size());
+}
+
+}  // namespace
