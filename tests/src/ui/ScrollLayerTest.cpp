@@ -631,6 +631,37 @@ TEST_F(ScrollLayerScripts, SettersReachTheLayer) {
     EXPECT_TRUE(tern::draw::recorded().empty());
 }
 
+TEST_F(ScrollLayerScripts, TheDelegatesTargetIsNotKeptAndEventsForAGoneOneAreDropped) {
+    struct Case {
+        const char* name;
+        bool keptByScript;
+    } cases[] = {{"a target still held", true}, {"a target gone with the frame", false}};
+    for (const Case& c : cases) {
+        ScrollLayer* layer = made("ScrollLayer:create(makePages())");
+        scene->addChild(layer);
+        run("target = tern.Node:create()\n"
+            "made:setDelegate(target)\n");
+        if (c.keptByScript) run("target:retain()");
+        tern::AutoreleasePool::current().drain();  // the end of the frame
+        auto* forwarding = dynamic_cast<ScrollLayer::MyScrollLayerDelegate*>(layer->delegate());
+        ASSERT_NE(forwarding, nullptr);
+        EXPECT_EQ(forwarding->target() != nullptr, c.keptByScript) << c.name;
+        clearCalls();
+
+        swipe(-40);
+        settle();
+        EXPECT_EQ(layer->getCurrentSceen(), 1) << c.name;  // the layer works on either way
+        if (c.keptByScript) {
+            EXPECT_EQ(pagesReported(), std::vector<int>{1}) << c.name;
+            EXPECT_FALSE(callsOf("callScrollingLayer").empty()) << c.name;
+            run("target:release()");
+        } else {
+            EXPECT_TRUE(calls().empty()) << c.name;
+        }
+        layer->removeFromParent();
+    }
+}
+
 TEST_F(ScrollLayerScripts, ErrorsNameTheFunctions) {
     made("ScrollLayer:create(makePages())");
     // The form with width and height falls back to the other, which reports.
