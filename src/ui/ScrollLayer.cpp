@@ -10,8 +10,8 @@
 #include "engine/base/Array.h"
 #include "engine/core/Director.h"
 #include "engine/graphics/DrawingPrimitives.h"
-#include "engine/input/TouchDispatcher.h"
 #include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
 #include "ui/MyScrollLayerDelegate.h"
 #include "ui/WidgetTexts.h"
 
