@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/WeakReference.h"
 
 namespace tern {
 
@@ -18,6 +19,7 @@ Object::Object() : uniqueId_(nextUniqueId++) {
 
 Object::~Object() {
     --liveObjects;
+    if (weakAnchor_) weakAnchor_->alive = false;
     if (lifetimeObserver) lifetimeObserver->objectDestroyed(this);
 }
 
@@ -34,6 +36,11 @@ void Object::release() {
 Object* Object::autorelease() {
     AutoreleasePool::current().add(this);
     return this;
+}
+
+const std::shared_ptr<WeakAnchor>& Object::weakAnchor() {
+    if (!weakAnchor_) weakAnchor_ = std::make_shared<WeakAnchor>();
+    return weakAnchor_;
 }
 
 void Object::setLifetimeObserver(ObjectLifetimeObserver* observer) {

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace tern {
 
 class Object;
+struct WeakAnchor;
 
 // Told when any object is destroyed, so a script engine can forget its script value.
 class ObjectLifetimeObserver {
@@ -34,6 +36,9 @@ class Object {
     int* scriptReferenceSlot() { return &scriptReference_; }
     int scriptReference() const { return scriptReference_; }
 
+    // What weak references to this object share (engine/base/WeakReference.h); made on first use.
+    const std::shared_ptr<WeakAnchor>& weakAnchor();
+
     static void setLifetimeObserver(ObjectLifetimeObserver* observer);
     // Number of engine objects alive in the process; used by tests to find leaks and early deaths.
     static long liveCount();
@@ -42,6 +47,7 @@ class Object {
     unsigned referenceCount_ = 1;
     uint32_t uniqueId_;
     int scriptReference_ = 0;
+    std::shared_ptr<WeakAnchor> weakAnchor_;
 };
 
 }  // namespace tern

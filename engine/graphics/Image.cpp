@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <new>
 
 #include "engine/graphics/ImageHeader.h"
 
@@ -22,13 +23,26 @@ void premultiply(Image& image) {
     image.premultiplied = true;
 }
 
+// Gives the image the pixels of a decoded size; false beyond the engine's bound or what memory
+// holds.
+bool allocate(Image& image, unsigned width, unsigned height) {
+    if (width > unsigned(kLargestImageSide) || height > unsigned(kLargestImageSide)) return false;
+    try {
+        image = Image(int(width), int(height));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 std::optional<Image> decodePng(std::string_view bytes) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return std::nullopt;
     png.format = PNG_FORMAT_RGBA;
-    Image image(int(png.width), int(png.height));
-    if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) {
+    Image image;
+    if (!allocate(image, png.width, png.height) ||
+        !png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) {
         png_image_free(&png);
         return std::nullopt;
     }
@@ -67,7 +81,11 @@ std::optional<Image> decodeJpeg(std::string_view bytes) {
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
-    *image = Image(int(info.output_width), int(info.output_height));
+    if (!allocate(*image, info.output_width, info.output_height)) {
+        jpeg_destroy_decompress(&info);
+        delete image;
+        return std::nullopt;
+    }
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = image->rgba.data() + size_t(info.output_scanline) * info.output_width * 4;
         jpeg_read_scanlines(&info, &row, 1);
@@ -95,7 +113,10 @@ void Image::setPixel(int x, int y, const Rgba& colour) {
 
 std::optional<Image> decodeImage(std::string_view bytes) {
     std::optional<ImageHeader> header = readImageHeader(bytes);
-    if (!header) return std::nullopt;
+    // The header's size decides what is allocated, so it is checked before anything else.
+    if (!header || header->width > kLargestImageSide || header->height > kLargestImageSide) {
+        return std::nullopt;
+    }
     return header->format == ImageHeader::Format::Png ? decodePng(bytes) : decodeJpeg(bytes);
 }
 

@@ -11,6 +11,11 @@
 
 namespace tern {
 
+// The largest width or height, in pixels, of an image the engine decodes or makes into a texture
+// (a device's own GL limit may be lower). A full screen of a 320-point design takes well under a
+// quarter of it at any scale a phone uses.
+inline constexpr int kLargestImageSide = 8192;
+
 struct Image {
     int width = 0;
     int height = 0;
@@ -25,7 +30,8 @@ struct Image {
     void setPixel(int x, int y, const Rgba& colour);
 };
 
-// A PNG (premultiplied on loading) or a JPEG; nullopt when the bytes are neither or are damaged.
+// A PNG (premultiplied on loading) or a JPEG; nullopt when the bytes are neither, are damaged, or
+// declare a side larger than kLargestImageSide (or more pixels than memory holds).
 std::optional<Image> decodeImage(std::string_view bytes);
 
 // The image as PNG bytes, alpha un-premultiplied again; empty when encoding fails.

@@ -2,6 +2,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+
 #include "engine/files/FileUtils.h"
 #include "engine/graphics/GLState.h"
 #include "engine/graphics/RenderContext.h"
@@ -57,6 +59,7 @@ unsigned Texture::glName() {
     }
     const Image* image = pixels_ ? &*pixels_ : decoded ? &*decoded : nullptr;
     if (!image || image->width <= 0 || image->height <= 0) return 0;
+    if (image->width > maxSize() || image->height > maxSize()) return 0;
     glGenTextures(1, &glName_);
     glGeneration_ = RenderContext::generation();
     glstate::bindTexture(glName_);
@@ -76,6 +79,19 @@ void Texture::reload(const ImageHeader& header) {
     forgetGLName();
     glName();
     ++reloadCount_;
+}
+
+int Texture::maxSize() {
+    if (!RenderContext::current()) return kLargestImageSide;
+    static unsigned queriedGeneration = 0;
+    static int limit = 0;
+    if (queriedGeneration != RenderContext::generation()) {
+        GLint glLimit = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &glLimit);
+        queriedGeneration = RenderContext::generation();
+        limit = glLimit > 0 ? std::min(int(glLimit), kLargestImageSide) : kLargestImageSide;
+    }
+    return limit;
 }
 
 void Texture::setDefaultPixelFormat(PixelFormat format) {

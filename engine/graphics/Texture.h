@@ -51,6 +51,11 @@ class Texture : public Object {
     void reload(const ImageHeader& header);
     unsigned reloadCount() const { return reloadCount_; }
 
+    // The largest width or height of a texture, in pixels: the current context's GL limit, never
+    // above kLargestImageSide, which is also the bound while headless. A larger texture is never
+    // uploaded.
+    static int maxSize();
+
     // Format given to textures created from now on; RGBA8888 at start.
     static void setDefaultPixelFormat(PixelFormat format);
     static PixelFormat defaultPixelFormat();

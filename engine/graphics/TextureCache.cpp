@@ -38,6 +38,11 @@ Texture* TextureCache::addImage(const std::string& path) {
     if (cached != textures_.end()) return cached->second.get();
     std::optional<ImageHeader> header = loadHeader(fullPath, true);
     if (!header) return nullptr;
+    if (header->width > Texture::maxSize() || header->height > Texture::maxSize()) {
+        log(texts::graphics::kImageTooLarge, fullPath.c_str(), header->width, header->height,
+            Texture::maxSize());
+        return nullptr;
+    }
     Texture* texture = Texture::create(fullPath, *header);
     textures_.emplace(fullPath, texture);
     return texture;

@@ -21,6 +21,12 @@ inline constexpr char kUnknownProperty[] = "\"%s\" is not a property of %s";
 inline constexpr char kWrongType[] = "\"%s\" must be %s";
 inline constexpr char kUnresolvedSelector[] = "nothing resolves the selector \"%s\"";
 inline constexpr char kPictureMissing[] = "the picture %s cannot be loaded";
+// A value beyond what a layout may make: the property, its value, the bound.
+inline constexpr char kBeyondBound[] = "\"%s\" %s is more than a layout may make (%s); not applied";
+inline constexpr char kNumberText[] = "%g";
+inline constexpr char kSizeText[] = "[%g, %g]";
+inline constexpr char kFontSizeBound[] = "%g points";
+inline constexpr char kLabelSideBound[] = "%g x %g points";
 
 // What a property of each type must hold, for the wrong-type fault.
 inline constexpr char kTypeNumber[] = "a number";

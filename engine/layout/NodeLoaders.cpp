@@ -1,6 +1,8 @@
 #include "engine/layout/NodeLoaders.h"
 
+#include "engine/base/Format.h"
 #include "engine/layout/LayoutFileNode.h"
+#include "engine/layout/LayoutTexts.h"
 #include "engine/layout/LoaderImages.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/LayerColour.h"
@@ -17,6 +19,29 @@
 namespace tern {
 
 namespace {
+
+// What a layout may ask of a label, far beyond any screen of a 320-point design (a label two
+// thousand points across is over six screens wide): a larger one would take hundreds of megabytes,
+// or more, to render.
+constexpr float kLargestFontSize = 256;
+constexpr float kLargestLabelSide = 2048;
+
+bool fontSizeAllowed(float size, const PropertyContext& context) {
+    if (size <= kLargestFontSize) return true;
+    context.notice(format(texts::layout::kBeyondBound, "fontSize",
+                          format(texts::layout::kNumberText, size).c_str(),
+                          format(texts::layout::kFontSizeBound, kLargestFontSize).c_str()));
+    return false;
+}
+
+bool labelSizeAllowed(const Size& size, const PropertyContext& context) {
+    if (size.width <= kLargestLabelSide && size.height <= kLargestLabelSide) return true;
+    context.notice(format(
+        texts::layout::kBeyondBound, "dimensions",
+        format(texts::layout::kSizeText, size.width, size.height).c_str(),
+        format(texts::layout::kLabelSideBound, kLargestLabelSide, kLargestLabelSide).c_str()));
+    return false;
+}
 
 // The properties a kind adds to its base kind's; none unless given below.
 template <typename N>
@@ -56,9 +81,13 @@ void declareOwn<TtfLabel>(PropertyTable& table) {
     table.add<TtfLabel, std::string>(
         "font", [](TtfLabel& l, const std::string& name) { l.setFontName(name); });
     table.add<TtfLabel, float>("fontSize",
-                               [](TtfLabel& l, const float& size) { l.setFontSize(size); });
+                               [](TtfLabel& l, const float& size, const PropertyContext& context) {
+                                   if (fontSizeAllowed(size, context)) l.setFontSize(size);
+                               });
     table.add<TtfLabel, Size>("dimensions",
-                              [](TtfLabel& l, const Size& size) { l.setDimensions(size); });
+                              [](TtfLabel& l, const Size& size, const PropertyContext& context) {
+                                  if (labelSizeAllowed(size, context)) l.setDimensions(size);
+                              });
     table.addChoice<TtfLabel>("hAlign",
                               {{"left", static_cast<int>(TextHAlignment::Left)},
                                {"center", static_cast<int>(TextHAlignment::Center)},
@@ -99,7 +128,9 @@ void declareOwn<ControlButton>(PropertyTable& table) {
     table.add<ControlButton, std::string>(
         "font", [](ControlButton& b, const std::string& name) { b.setTitleFont(name); });
     table.add<ControlButton, float>(
-        "fontSize", [](ControlButton& b, const float& size) { b.setTitleFontSize(size); });
+        "fontSize", [](ControlButton& b, const float& size, const PropertyContext& context) {
+            if (fontSizeAllowed(size, context)) b.setTitleFontSize(size);
+        });
     table.add<ControlButton, Rgb>("titleColour",
                                   [](ControlButton& b, const Rgb& c) { b.setTitleColour(c); });
     const std::pair<const char*, ControlState> backgrounds[] = {

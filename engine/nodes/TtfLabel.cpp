@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
+#include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
 #include "engine/core/Director.h"
 #include "engine/graphics/Font.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/graphics/Texture.h"
+#include "engine/nodes/NodeTexts.h"
 
 namespace tern {
 
@@ -182,6 +186,7 @@ void TtfLabel::updateTexture() {
               dimensions_.height > 0 ? dimensions_.height : measured.height);
     setTexture(nullptr);
     setTextureRect(Rect(Point(), size));
+    refused_ = false;
     if (render::active()) rasterise();
     ++renderCount_;
 }
@@ -189,17 +194,29 @@ void TtfLabel::updateTexture() {
 void TtfLabel::rasterise() {
     Font* face = font();
     const Size size = contentSize();
-    if (!face || size.width <= 0 || size.height <= 0) return;
+    if (refused_ || !face || size.width <= 0 || size.height <= 0) return;
     const float scale = Director::shared()->contentScaleFactor();
+    // Sizes come from layouts and scripts: one beyond a texture is refused before its pixels exist.
+    const float wide = std::round(size.width * scale), high = std::round(size.height * scale);
+    const int largest = Texture::maxSize();
+    if (!(wide <= float(largest) && high <= float(largest))) {
+        refused_ = true;
+        log(texts::nodes::kLabelTooLarge, quoteForLog(text_).c_str(), wide, high, largest);
+        return;
+    }
     Font::Style style;
     style.fill = fillColour_;
     style.outline = renderedOutline_;
     style.outlineColour = outlineColour_;
     style.outlineWidth = outlineWidth_ * scale;
-    setTexture(Texture::createWithImage(
-        face->render(lines_, int(std::lround(size.width * scale)),
-                     int(std::lround(size.height * scale)), alignment(hAlignment_),
-                     alignment(vAlignment_), style.outline ? style.outlineWidth : 0, style)));
+    try {
+        setTexture(Texture::createWithImage(
+            face->render(lines_, int(wide), int(high), alignment(hAlignment_),
+                         alignment(vAlignment_), style.outline ? style.outlineWidth : 0, style)));
+    } catch (const std::bad_alloc&) {
+        refused_ = true;
+        log(texts::nodes::kLabelNoMemory, int(wide), int(high), quoteForLog(text_).c_str());
+    }
 }
 
 void TtfLabel::draw() {

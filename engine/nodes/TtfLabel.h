@@ -7,6 +7,9 @@
 // at "\n" and, when the dimensions give a width, wherever the next character would not fit. An
 // outline (on, with a width above 0) widens the measured size by its width on every side.
 // Non-zero dimensions are the content size; a zero side takes the measured one.
+//
+// A label whose pixels would be larger than a texture may be (Texture::maxSize) is not drawn, with
+// one log line per render.
 #pragma once
 
 #include <string>
@@ -95,6 +98,8 @@ class TtfLabel : public Sprite, public LabelProtocol {
     unsigned renderCount_ = 0;
     std::vector<std::string> lines_;
     bool renderedOutline_ = false;
+    // The last render was too large to draw; set again by the next render.
+    bool refused_ = false;
 };
 
 }  // namespace tern

@@ -13,7 +13,6 @@ namespace {
 
 constexpr float kParentMoveDuration = 0.35f;
 constexpr int kTapTolerance = 5;
-constexpr float kTrackRectDrop = 10;
 // What the log line subtracts from the window height.
 constexpr float kLoggedKeyboardAllowance = 93;
 
@@ -30,10 +29,8 @@ KeyboardNotificationLayer::KeyboardNotificationLayer() {
 }
 
 tern::Rect KeyboardNotificationLayer::trackRect(const tern::Node* node) {
-    tern::Size size = node->parent() ? node->parent()->contentSize() : tern::Size();
-    const tern::Point& at = node->position();
-    return tern::Rect(at.x - size.width / 2, at.y - size.height / 2 - kTrackRectDrop, size.width,
-                      size.height);
+    const tern::Node* holder = node->parent();
+    return holder ? tern::Rect(tern::Point(), holder->contentSize()) : tern::Rect();
 }
 
 bool KeyboardNotificationLayer::touchBegan(tern::Touch* touch) {
@@ -48,7 +45,9 @@ void KeyboardNotificationLayer::touchEnded(tern::Touch* touch) {
         travel(touchBeginPoint_.y, end.y) > kTapTolerance) {
         return;
     }
-    onClickTrackNode(trackRect(trackNode_).containsPoint(convertTouchToNodeSpaceAR(touch)));
+    const tern::Node* holder = trackNode_->parent();
+    onClickTrackNode(holder &&
+                     trackRect(trackNode_).containsPoint(holder->convertTouchToNodeSpace(touch)));
 }
 
 void KeyboardNotificationLayer::keyboardWillShow(const tern::ImeKeyboardNotificationInfo&) {

@@ -32,7 +32,8 @@ class KeyboardNotificationLayer : public tern::Layer, public tern::ImeDelegate {
     bool touchBegan(tern::Touch* touch) override;
     void touchEnded(tern::Touch* touch) override;
 
-    // The area of a tracked node: its parent's size around the node's position, 10 points lower.
+    // The area of a tracked node: the box of the node that holds it (the field, as its sprite
+    // shows it, whatever its anchor), in that node's own space; empty while it has no holder.
     static tern::Rect trackRect(const tern::Node* node);
 
   protected:

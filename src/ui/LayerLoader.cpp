@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
@@ -82,10 +83,11 @@ constexpr const char* kLookupNames[] = {
     "gachacollectUnit",
 };
 
-tern::Retained<tern::Dictionary>& layerMap() {
-    // Never destroyed: the map lives until the process ends.
-    static auto* map = new tern::Retained<tern::Dictionary>();
-    return *map;
+// Every map made, the current one last. A map that a later fill replaces is kept: scripts may
+// still hold it. Never destroyed: the maps live until the process ends.
+std::vector<tern::Retained<tern::Dictionary>>& layerMaps() {
+    static auto* maps = new std::vector<tern::Retained<tern::Dictionary>>();
+    return *maps;
 }
 
 }  // namespace
@@ -93,12 +95,12 @@ tern::Retained<tern::Dictionary>& layerMap() {
 void LayerLoader::initLoadLayers() {
     auto map = tern::Retained<tern::Dictionary>::adopt(new tern::Dictionary());
     for (const char* name : kMapNames) map->setObject(MyNodeLoaderLibrary::newLoader(name), name);
-    layerMap() = map;
+    layerMaps().push_back(map);
 }
 
 tern::Dictionary* LayerLoader::getLayerMap() {
     tern::log("%s", texts::ui::kGetLayerMap);
-    return layerMap();
+    return layerMaps().empty() ? nullptr : layerMaps().back().get();
 }
 
 tern::NodeLoader* LayerLoader::getNodeLoader(const std::string& className) {

@@ -19,7 +19,7 @@ inline constexpr const char* LayerLoader = "LayerLoader";
 
 class LayerLoader {
   public:
-    // Fills a new layer map, releasing the one it replaces.
+    // Fills a new layer map; the one it replaces stays alive for whoever holds it.
     static void initLoadLayers();
     // Logs that it was asked; null before initLoadLayers.
     static tern::Dictionary* getLayerMap();

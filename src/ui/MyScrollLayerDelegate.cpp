@@ -4,18 +4,20 @@
 
 void ScrollLayer::MyScrollLayerDelegate::scrollLayerScrolledToPageNumber(ScrollLayer* layer,
                                                                          int page) {
-    MyLua::scrollLayerScrolledToPageNumber(target_, layer, page);
+    if (!target_.expired()) MyLua::scrollLayerScrolledToPageNumber(target_.get(), layer, page);
 }
 
 void ScrollLayer::MyScrollLayerDelegate::scrollLayerScrolledToPageNumber(ScrollLayer* layer,
                                                                          int page, int second) {
-    MyLua::scrollLayerScrolledToPageNumber(target_, layer, page, second);
+    if (!target_.expired()) {
+        MyLua::scrollLayerScrolledToPageNumber(target_.get(), layer, page, second);
+    }
 }
 
 void ScrollLayer::MyScrollLayerDelegate::scrollingLayer(ScrollLayer* layer) {
-    MyLua::scrollingLayer(target_, layer);
+    if (!target_.expired()) MyLua::scrollingLayer(target_.get(), layer);
 }
 
 void ScrollLayer::MyScrollLayerDelegate::scrollLayerMoveEnded(ScrollLayer* layer) {
-    MyLua::scrollLayerMoveEnded(target_, layer);
+    if (!target_.expired()) MyLua::scrollLayerMoveEnded(target_.get(), layer);
 }

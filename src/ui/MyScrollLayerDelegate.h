@@ -2,15 +2,18 @@
 // with the target node.
 #pragma once
 
+#include "engine/base/WeakReference.h"
 #include "ui/ScrollLayer.h"
 
 class ScrollLayer::MyScrollLayerDelegate : public ScrollLayerDelegate {
   public:
-    // The target is not retained: it is the screen that holds the layer.
+    // The target is not retained (it is the screen that holds the layer); once it is destroyed
+    // the events are dropped.
     explicit MyScrollLayerDelegate(tern::Node* target = nullptr) : target_(target) {}
 
-    void setTarget(tern::Node* target) { target_ = target; }
-    tern::Node* target() const { return target_; }
+    void setTarget(tern::Node* target) { target_ = tern::WeakReference<tern::Node>(target); }
+    // Null once the target is destroyed (the events are dropped from then on).
+    tern::Node* target() const { return target_.get(); }
 
     void scrollLayerScrollingStarted(ScrollLayer* layer) override {}
     void scrollLayerScrolledToPageNumber(ScrollLayer* layer, int page) override;
@@ -19,5 +22,5 @@ class ScrollLayer::MyScrollLayerDelegate : public ScrollLayerDelegate {
     void scrollLayerMoveEnded(ScrollLayer* layer) override;
 
   private:
-    tern::Node* target_;
+    tern::WeakReference<tern::Node> target_;
 };

@@ -11,6 +11,7 @@
 #include "engine/core/Director.h"
 #include "engine/graphics/DrawingPrimitives.h"
 #include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
 #include "ui/MyScrollLayerDelegate.h"
 #include "ui/WidgetTexts.h"
 
@@ -203,6 +204,15 @@ Point ScrollLayer::positionForPageWithNumber(int page) const {
 bool ScrollLayer::isTouchInside(tern::Touch* touch) const {
     Point at = parent() ? parent()->convertToNodeSpace(touch->location()) : touch->location();
     return touchRect_.containsPoint(at);
+}
+
+void ScrollLayer::registerWithTouchDispatcher() {
+    tern::Director::shared()->touchDispatcher()->addTargetedDelegate(this, kTouchPriority, false);
+}
+
+void ScrollLayer::onExit() {
+    if (scrollTouch_) touchCancelled(scrollTouch_);
+    Layer::onExit();
 }
 
 bool ScrollLayer::touchBegan(tern::Touch* touch) {

@@ -65,6 +65,10 @@ class ScrollLayer : public tern::Layer {
     virtual bool isTouchInside(tern::Touch* touch) const;
 
     void visit() override;
+    // At priority -129 without swallowing, whatever touch priority is set later.
+    void registerWithTouchDispatcher() override;
+    // A touch it tracks when it leaves the stage is treated as cancelled: its end never comes.
+    void onExit() override;
     bool touchBegan(tern::Touch* touch) override;
     void touchMoved(tern::Touch* touch) override;
     void touchEnded(tern::Touch* touch) override;

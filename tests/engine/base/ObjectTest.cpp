@@ -5,6 +5,7 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/Retained.h"
 #include "engine/base/String.h"
+#include "engine/base/WeakReference.h"
 
 namespace tern {
 namespace {
@@ -34,6 +35,45 @@ TEST(Object, UniqueIdsAreNeverShared) {
     Retained<Object> a = Retained<Object>::adopt(new Object());
     Retained<Object> b = Retained<Object>::adopt(new Object());
     EXPECT_NE(a->uniqueId(), b->uniqueId());
+}
+
+TEST(WeakReference, ReadsTheObjectWhileItLivesAndNullOnceItIsDestroyed) {
+    int deaths = 0;
+    auto* probe = new Probe(&deaths);
+    WeakReference<Probe> early(probe);
+    probe->retain();
+    WeakReference<Probe> late(probe);
+    WeakReference<Probe> copy = early;
+    EXPECT_EQ(probe->referenceCount(), 2u);  // weak references hold no count
+    probe->release();
+    for (const WeakReference<Probe>* weak : {&early, &late, &copy}) {
+        EXPECT_EQ(weak->get(), probe);
+        EXPECT_FALSE(weak->expired());
+    }
+
+    probe->release();
+    ASSERT_EQ(deaths, 1);
+    for (const WeakReference<Probe>* weak : {&early, &late, &copy}) {
+        EXPECT_EQ(weak->get(), nullptr);
+        EXPECT_TRUE(weak->expired());
+    }
+    // A reference to no object reads null without having expired.
+    for (const WeakReference<Probe>& none :
+         {WeakReference<Probe>(), WeakReference<Probe>(nullptr)}) {
+        EXPECT_EQ(none.get(), nullptr);
+        EXPECT_FALSE(none.expired());
+    }
+}
+
+TEST(WeakReference, AnAutoreleasedObjectIsReadUntilThePoolLetsGoOfIt) {
+    int deaths = 0;
+    auto* probe = new Probe(&deaths);
+    probe->autorelease();
+    WeakReference<Probe> weak(probe);
+    EXPECT_EQ(weak.get(), probe);
+    AutoreleasePool::current().drain();
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(weak.get(), nullptr);
 }
 
 TEST(AutoreleasePool, ReleasesOncePerAutoreleaseWhenDrained) {

@@ -10,6 +10,8 @@
 #include "engine/graphics/TextureCache.h"
 #include "engine/nodes/LayerColour.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/nodes/TtfLabel.h"
+#include "support/CapturedLog.h"
 #include "support/OffscreenFrame.h"
 
 namespace tern {
@@ -196,6 +198,48 @@ TEST_F(Rendering, ANewContextWithTheRestoredStateDrawsTheSameFrame) {
     const Image after = frame.draw(root.get());
     EXPECT_EQ(after.rgba, before.rgba);
     EXPECT_GT(frame.count([](const Rgba& p) { return near(p, kRed); }), 0);
+}
+
+// What layouts and scripts can ask of a label: one that would take a texture beyond the largest
+// is not drawn, says so once, and the frame goes on around it.
+TEST_F(Rendering, ALabelLargerThanATextureIsNotDrawnAndTheFrameGoesOn) {
+    struct Case {
+        const char* name;
+        float fontSize;
+        Size dimensions;
+        bool drawn;
+    } cases[] = {
+        {"an ordinary label", 12, Size(40, 20), true},
+        {"at the largest texture", 12, Size(float(Texture::maxSize()), 4), true},
+        {"dimensions 100000 x 100000", 12, Size(100000, 100000), false},
+        {"dimensions 16000 x 16000", 12, Size(16000, 16000), false},
+        {"one side beyond", 12, Size(float(Texture::maxSize()) + 1, 4), false},
+        {"font size 20000", 20000, Size(), false},
+    };
+    for (const Case& c : cases) {
+        testing_support::CapturedLog log;
+        TtfLabel* label =
+            TtfLabel::create("W", "HelveticaNeue", c.fontSize, c.dimensions, TextHAlignment::Left);
+        ASSERT_NE(label, nullptr) << c.name;
+        LayerColour* marker = LayerColour::create(kRed, 4, 4);
+        root->addChild(label);
+        root->addChild(marker, 1);
+        for (int frames = 0; frames < 2; ++frames) frame.draw(root.get());
+        root->removeAllChildren();
+        EXPECT_EQ(label->texture() != nullptr, c.drawn) << c.name;
+        EXPECT_TRUE(near(frame.at(1, 1), kRed)) << c.name;
+        if (c.drawn) {
+            EXPECT_TRUE(log.lines().empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(log.lines().size(), 1u) << c.name;  // not one a frame
+        EXPECT_EQ(log.lines()[0].rfind("TtfLabel: the text \"W\" needs ", 0), 0u) << log.lines()[0];
+        EXPECT_NE(
+            log.lines()[0].find(", more than a texture may have (" +
+                                std::to_string(Texture::maxSize()) + " a side); it is not drawn"),
+            std::string::npos)
+            << log.lines()[0];
+    }
 }
 
 }  // namespace

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "engine/base/AutoreleasePool.h"
 #include "engine/files/FileUtils.h"
+#include "engine/graphics/Image.h"
 #include "engine/graphics/SpriteFrameCache.h"
 #include "engine/graphics/TextureCache.h"
 #include "support/CapturedLog.h"
@@ -66,6 +72,62 @@ TEST_F(TextureCacheTest, MissingOrUnreadableImagesGiveNullAndOneLogLine) {
         EXPECT_NE(log.lines()[0].find(name), std::string::npos) << log.lines()[0];
     }
     EXPECT_EQ(cache->count(), 0u);
+}
+
+// The first bytes of a PNG whose header declares the size; nothing after them.
+std::string pngDeclaring(uint32_t width, uint32_t height) {
+    std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (uint32_t side : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) bytes += char((side >> shift) & 0xFF);
+    }
+    return bytes + std::string("\x08\x06\0\0\0\0\0\0\0", 9);  // RGBA, 8 bits; the checksum
+}
+
+// A JPEG's start and its frame header declaring the size.
+std::string jpegDeclaring(uint16_t width, uint16_t height) {
+    std::string bytes("\xFF\xD8\xFF\xC0\x00\x11\x08", 7);
+    for (uint16_t side : {height, width}) bytes += {char(side >> 8), char(side & 0xFF)};
+    return bytes + std::string(12, '\x01');
+}
+
+TEST_F(TextureCacheTest, ImagesLargerThanATextureMayBeAreRefusedBeforeTheirPixelsExist) {
+    EXPECT_EQ(Texture::maxSize(), kLargestImageSide);  // headless: the engine's own bound
+    ASSERT_EQ(kLargestImageSide, 8192);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int width, height;
+        bool loads;
+    } cases[] = {
+        {"Res/wide.png", encodePng(Image(8192, 1)), 8192, 1, true},
+        {"Res/tall.png", encodePng(Image(1, 8192)), 1, 8192, true},
+        {"Res/wider.png", encodePng(Image(8193, 1)), 8193, 1, false},
+        {"Res/taller.png", encodePng(Image(1, 8193)), 1, 8193, false},
+        {"Res/huge.png", pngDeclaring(100000, 100000), 100000, 100000, false},
+        {"Res/huge.jpg", jpegDeclaring(60000, 60000), 60000, 60000, false},
+    };
+    for (const Case& c : cases) {
+        std::string path = scratch.write(c.name, c.bytes);
+        CapturedLog log;
+        Texture* texture = cache->addImage(c.name);
+        std::optional<Image> decoded = decodeImage(c.bytes);
+        EXPECT_EQ(decoded.has_value(), c.loads) << c.name;
+        if (c.loads) {
+            ASSERT_NE(texture, nullptr) << c.name;
+            EXPECT_EQ(texture->pixelSize(), Size(float(c.width), float(c.height))) << c.name;
+            EXPECT_EQ(decoded->width, c.width) << c.name;
+            EXPECT_TRUE(log.lines().empty()) << c.name;
+            continue;
+        }
+        EXPECT_EQ(texture, nullptr) << c.name;
+        EXPECT_EQ(cache->textureForKey(c.name), nullptr) << c.name;
+        EXPECT_EQ(log.lines(), std::vector<std::string>{"TextureCache: " + path + " is " +
+                                                        std::to_string(c.width) + " x " +
+                                                        std::to_string(c.height) +
+                                                        " pixels, more than a texture may have "
+                                                        "(8192 a side); it is not loaded"})
+            << c.name;
+    }
 }
 
 TEST_F(TextureCacheTest, RemovalForgetsTexturesThatSpritesStillHold) {

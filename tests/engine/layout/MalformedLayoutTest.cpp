@@ -9,6 +9,8 @@
 #include "engine/layout/LayoutFileNode.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/NodeLoaderLibrary.h"
+#include "engine/nodes/TtfLabel.h"
+#include "engine/widgets/ControlButton.h"
 #include "tests/engine/layout/LayoutTestSupport.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/ScratchDirectory.h"
@@ -189,6 +191,71 @@ std::string nestedFile(const std::string& file) {
 }
 
 // A file that names itself in another spelling is still the file being read.
+// Sizes that would take gigabytes to render: the value is not applied, one line names the file
+// and the node, and the rest of the file loads. At the bounds everything is applied.
+TEST(MalformedLayout, OversizedLabelsAndPicturesAreNotMadeWithOneLineNamingFileAndNode) {
+    useFixtures();
+    ScratchDirectory scratch;
+    std::string huge("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x06\0\0\0",
+                     29);
+    scratch.write("Res/huge.png", huge + std::string(4, '\0'));  // declares 100000 x 100000
+    FileUtils::shared()->setSearchPaths({"", scratch.path()});
+    const std::string where = "layout \"Res/CheckFile.ccbi\", node root.children[0] ";
+    struct Case {
+        const char* node;  // the first child of the root
+        const char* line;  // the last line logged; null: nothing logged
+    } cases[] = {
+        {R"("class": "TtfLabel", "text": "W", "dimensions": [100000, 100000])",
+         "(TtfLabel): \"dimensions\" [100000, 100000] is more than a layout may make (2048 x 2048 "
+         "points); not applied"},
+        {R"("class": "TtfLabel", "dimensions": [16000, 16000])",
+         "(TtfLabel): \"dimensions\" [16000, 16000] is more than a layout may make (2048 x 2048 "
+         "points); not applied"},
+        {R"("class": "TtfLabel", "dimensions": [2049, 10])",
+         "(TtfLabel): \"dimensions\" [2049, 10] is more than a layout may make (2048 x 2048 "
+         "points); not applied"},
+        {R"("class": "TtfLabel", "text": "W", "fontSize": 20000)",
+         "(TtfLabel): \"fontSize\" 20000 is more than a layout may make (256 points); not applied"},
+        {R"("class": "ControlButton", "title": "W", "fontSize": 256.5)",
+         "(ControlButton): \"fontSize\" 256.5 is more than a layout may make (256 points); not "
+         "applied"},
+        {R"("class": "Sprite", "image": "Res/huge.png")",
+         "(Sprite): the picture \"Res/huge.png\" cannot be loaded"},
+        {R"("class": "TtfLabel", "text": "W", "dimensions": [2048, 2048], "fontSize": 256)",
+         nullptr},
+        {R"("class": "ControlButton", "title": "W", "fontSize": 256)", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string text = std::string(R"({"root": {"class": "Node", "children": [{)") + c.node +
+                           R"(, "tag": 3}, {"class": "Node", "tag": 4}]}})";
+        CapturedLog log;
+        Retained<Node> root = LayoutReader::create(NodeLoaderLibrary::shared())
+                                  ->readNodeGraphFromText(text, "Res/CheckFile.ccbi", nullptr);
+        ASSERT_TRUE(root) << c.node;
+        Node* made = root->childByTag(3);
+        ASSERT_TRUE(made) << c.node;
+        EXPECT_TRUE(root->childByTag(4)) << c.node;
+        if (!c.line) {
+            EXPECT_TRUE(log.lines().empty()) << c.node;
+        } else {
+            ASSERT_FALSE(log.lines().empty()) << c.node;
+            EXPECT_EQ(log.lines().back(), where + c.line);
+            // Besides the cache's own line about the picture, the layout says it once.
+            EXPECT_LE(log.lines().size(), 2u) << c.node;
+        }
+        if (auto* label = dynamic_cast<TtfLabel*>(made)) {
+            EXPECT_LE(label->dimensions().width, 2048) << c.node;
+            EXPECT_LE(label->dimensions().height, 2048) << c.node;
+            EXPECT_LE(label->fontSize(), 256) << c.node;
+            EXPECT_LE(label->contentSize().width, 2048) << c.node;
+        }
+        if (auto* button = dynamic_cast<ControlButton*>(made)) {
+            EXPECT_LE(button->titleLabel()->fontSize(), 256) << c.node;
+        }
+    }
+    FileUtils::shared()->setSearchPaths({""});
+}
+
 TEST(MalformedLayout, AFileNestingItselfUnderAnotherNameIsRefusedAtOnce) {
     useFixtures();
     ScratchDirectory scratch;

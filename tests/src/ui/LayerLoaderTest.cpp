@@ -51,14 +51,24 @@ TEST_F(LayerLoaderTest, TheMapHoldsThe21NamesEachWithItsOwnClass) {
     }
 }
 
-TEST_F(LayerLoaderTest, ASecondFillReleasesTheMapItReplaces) {
+TEST_F(LayerLoaderTest, ASecondFillKeepsTheMapItReplacesForWhoeverHoldsIt) {
     LayerLoader::initLoadLayers();
     Retained<tern::Dictionary> first = LayerLoader::getLayerMap();
     EXPECT_EQ(first->referenceCount(), 2u);
     LayerLoader::initLoadLayers();
-    EXPECT_EQ(first->referenceCount(), 1u);
+    EXPECT_EQ(first->referenceCount(), 2u);  // still the registry's as well as ours
     EXPECT_NE(LayerLoader::getLayerMap(), first.get());
     EXPECT_EQ(LayerLoader::getLayerMap()->count(), 21u);
+
+    // A script holds only its value of the map: it reads the replaced map after further fills.
+    run("held = LayerLoader:getLayerMap()\n"
+        "LayerLoader:initLoadLayers()\n"
+        "LayerLoader:initLoadLayers()\n"
+        "collectgarbage()\n"
+        "heldCount = held:count()\n"
+        "heldLoader = tolua.type(held:objectForKey('homePageLayer'))");
+    EXPECT_EQ(globalNumber("heldCount"), 21);
+    EXPECT_NE(globalString("heldLoader"), "nil");
 }
 
 TEST_F(LayerLoaderTest, TheLookupKnowsItsFortyNamesExactly) {

@@ -121,6 +121,75 @@ TEST_F(ScrollLayerTest, TakesTouchesBeforeMenusWithoutSwallowingThem) {
     dispatcher->removeDelegate(&other);
 }
 
+TEST_F(ScrollLayerTest, TakesTouchesAtItsOwnPriorityWhateverTouchPriorityIsSetLater) {
+    // A swallowing handler at 0: the layer hears the touch only while it stands before it.
+    struct Swallower : tern::TouchDelegate {
+        bool touchBegan(tern::Touch*) override { return ++began, true; }
+        int began = 0;
+    } other;
+    tern::TouchDispatcher* dispatcher = tern::Director::shared()->touchDispatcher();
+    dispatcher->addTargetedDelegate(&other, 0, true);
+    struct Case {
+        const char* name;
+        bool whileRunning;
+        int priority;
+    } cases[] = {
+        {"set before it enters", false, 5},
+        {"set while it runs", true, 5},
+        {"set while it runs, far after", true, 1000},
+        {"set before it enters, before it", false, -500},
+    };
+    for (const Case& c : cases) {
+        ScrollLayer* layer = ScrollLayer::create(pagesOf(3), 0, false);
+        if (!c.whileRunning) layer->setTouchPriority(c.priority);
+        onStage(layer);
+        if (c.whileRunning) layer->setTouchPriority(c.priority);
+        EXPECT_TRUE(dispatcher->hasDelegate(layer)) << c.name;
+        swipe(-40);
+        EXPECT_EQ(layer->getCurrentSceen(), 1) << c.name;
+        layer->removeFromParent();
+    }
+    EXPECT_EQ(other.began, 4);  // not swallowed by the layer either
+    dispatcher->removeDelegate(&other);
+}
+
+TEST_F(ScrollLayerTest, ALayerTakenOffTheStageWithAFingerDownTakesTouchesWhenPutBack) {
+    struct Case {
+        const char* name;
+        bool sliding;    // the finger had moved far enough for the layer to follow it
+        bool liftAfter;  // the finger lifts only after the layer is back
+    } cases[] = {
+        {"finger resting, lifted while off stage", false, false},
+        {"finger resting, lifted once back", false, true},
+        {"finger sliding, lifted while off stage", true, false},
+        {"finger sliding, lifted once back", true, true},
+    };
+    for (const Case& c : cases) {
+        tern::Retained<ScrollLayer> layer = threePages();
+        layer->setMinimumTouchLengthToSlide(10);
+        {
+            Finger finger(kFingerStart);
+            if (c.sliding) {
+                finger.moveTo(Point(kFingerStart.x - 20, kFingerStart.y));
+                finger.moveTo(Point(kFingerStart.x - 70, kFingerStart.y));
+                ASSERT_EQ(layer->position(), Point(-50, 0)) << c.name;
+            }
+            layer->removeFromParent();
+            if (!c.liftAfter) finger.liftAt(kFingerStart);
+            onStage(layer.get());
+            if (c.liftAfter) finger.liftAt(kFingerStart);
+        }
+        // Where the layer left off, as after a cancelled touch.
+        EXPECT_EQ(layer->position(), Point(0, 0)) << c.name;
+        EXPECT_EQ(layer->getCurrentSceen(), 0) << c.name;
+        swipe(-40);
+        EXPECT_EQ(layer->getCurrentSceen(), 1) << c.name;
+        settle();
+        EXPECT_EQ(layer->position(), Point(-kPageWidth, 0)) << c.name;
+        layer->removeFromParent();
+    }
+}
+
 TEST_F(ScrollLayerTest, ATapGlidesBackWithoutAPageEvent) {
     ScrollLayer* layer = threePages();
     swipe(29);
@@ -629,6 +698,37 @@ TEST_F(ScrollLayerScripts, SettersReachTheLayer) {
     EXPECT_EQ(layer->getCurrentSceen(), 1);
     runFrames(1);
     EXPECT_TRUE(tern::draw::recorded().empty());
+}
+
+TEST_F(ScrollLayerScripts, TheDelegatesTargetIsNotKeptAndEventsForAGoneOneAreDropped) {
+    struct Case {
+        const char* name;
+        bool keptByScript;
+    } cases[] = {{"a target still held", true}, {"a target gone with the frame", false}};
+    for (const Case& c : cases) {
+        ScrollLayer* layer = made("ScrollLayer:create(makePages())");
+        scene->addChild(layer);
+        run("target = tern.Node:create()\n"
+            "made:setDelegate(target)\n");
+        if (c.keptByScript) run("target:retain()");
+        tern::AutoreleasePool::current().drain();  // the end of the frame
+        auto* forwarding = dynamic_cast<ScrollLayer::MyScrollLayerDelegate*>(layer->delegate());
+        ASSERT_NE(forwarding, nullptr);
+        EXPECT_EQ(forwarding->target() != nullptr, c.keptByScript) << c.name;
+        clearCalls();
+
+        swipe(-40);
+        settle();
+        EXPECT_EQ(layer->getCurrentSceen(), 1) << c.name;  // the layer works on either way
+        if (c.keptByScript) {
+            EXPECT_EQ(pagesReported(), std::vector<int>{1}) << c.name;
+            EXPECT_FALSE(callsOf("callScrollingLayer").empty()) << c.name;
+            run("target:release()");
+        } else {
+            EXPECT_TRUE(calls().empty()) << c.name;
+        }
+        layer->removeFromParent();
+    }
 }
 
 TEST_F(ScrollLayerScripts, ErrorsNameTheFunctions) {

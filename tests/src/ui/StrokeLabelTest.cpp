@@ -2,12 +2,15 @@
 // compounds, the properties of layout files in their order, and the scripts' functions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/LayoutValue.h"
+#include "support/CapturedLog.h"
+#include "support/OffscreenFrame.h"
 #include "tests/src/ui/UiTestSupport.h"
 
 namespace {
@@ -155,6 +158,52 @@ TEST_F(StrokeLabelTest, LayoutPropertiesApplyInFileOrder) {
         darkened->assignCustomProperty(replaced, "strokeSize", tern::LayoutValue::number(4)));
     EXPECT_FLOAT_EQ(replaced->outlineWidth(), 2.5f);
     EXPECT_FALSE(darkened->assignMember(darkened, "x", darkened));
+}
+
+// The update screen's labels as a hostile update could write them, read with the game's reader
+// and drawn: each absurd size is refused with a line and the screen is drawn around it.
+TEST_F(StrokeLabelTest, AbsurdSizesInTheUpdateScreenAreRefusedAndTheScreenIsDrawn) {
+    struct Case {
+        const char* label;  // the label's properties after its class and text
+        const char* line;   // a line that must be logged; null: none
+        bool drawn;
+    } cases[] = {
+        {R"("fontSize": 14, "custom": {"strokeSize": 1})", nullptr, true},
+        {R"("dimensions": [100000, 100000])",
+         "layout \"Res/CheckFile.ccbi\", node root.children[0] (StrokeLabel \"tips\"): "
+         "\"dimensions\" [100000, 100000] is more than a layout may make (2048 x 2048 points); "
+         "not applied",
+         true},
+        {R"("fontSize": 20000)",
+         "layout \"Res/CheckFile.ccbi\", node root.children[0] (StrokeLabel \"tips\"): "
+         "\"fontSize\" 20000 is more than a layout may make (256 points); not applied",
+         true},
+        {R"("custom": {"strokeSize": 100000})", "TtfLabel: the text \"Gold\" needs ", false},
+    };
+    testing_support::OffscreenFrame frame;
+    ASSERT_TRUE(frame.ready());
+    for (const Case& c : cases) {
+        std::string text =
+            std::string(R"({"root": {"class": "Layer", "children": [{"class": "StrokeLabel", )"
+                        R"("member": "tips", "text": "Gold", )") +
+            c.label + "}]}}";
+        testing_support::CapturedLog log;
+        Retained<tern::Node> root = LayerLoader::getReader(nullptr)->readNodeGraphFromText(
+            text, "Res/CheckFile.ccbi", nullptr);
+        ASSERT_TRUE(root) << c.label;
+        auto* label = dynamic_cast<StrokeLabel*>(root->children().front());
+        ASSERT_NE(label, nullptr) << c.label;
+        for (int frames = 0; frames < 2; ++frames) frame.draw(root.get());
+        EXPECT_EQ(label->texture() != nullptr, c.drawn) << c.label;
+        if (!c.line) {
+            EXPECT_TRUE(log.lines().empty()) << c.label;
+            continue;
+        }
+        auto found = std::find_if(log.lines().begin(), log.lines().end(),
+                                  [&](const std::string& l) { return l.rfind(c.line, 0) == 0; });
+        EXPECT_NE(found, log.lines().end()) << c.label;
+        EXPECT_EQ(log.lines().size(), 1u) << c.label;
+    }
 }
 
 TEST_F(StrokeLabelTest, ScriptsMakeAndChangeLabels) {

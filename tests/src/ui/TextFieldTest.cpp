@@ -134,6 +134,34 @@ TEST_F(TextFieldTest, ATapOnTheSpritesEdgeCountsAndOneBesideItDoesNot) {
     }
 }
 
+TEST_F(TextFieldTest, TheTapAreaIsTheBoxTheSpriteShowsWhateverItsAnchor) {
+    // The 200 x 40 sprite at (160, 300) in the screen at (5, 7); `beside` lies outside the box,
+    // where a box centred on the anchor would reach.
+    struct Case {
+        Point anchor;
+        Point inside, beside;
+    } cases[] = {
+        {{0.5f, 0.5f}, {250, 320}, {270, 300}},  // box (65, 287) to (265, 327)
+        {{0, 0}, {355, 340}, {100, 300}},        // box (165, 307) to (365, 347)
+        {{1, 1}, {-25, 270}, {200, 310}},        // box (-35, 267) to (165, 307)
+        {{0, 1}, {350, 275}, {100, 300}},        // box (165, 267) to (365, 307)
+    };
+    for (const Case& c : cases) {
+        tern::Sprite* anchored = makeSprite(40);
+        anchored->setAnchorPoint(c.anchor);
+        screen->addChild(anchored);
+        TextField* field = TextField::TextFieldWithSprite(anchored);
+        ASSERT_NE(field, nullptr);
+        tapAt(c.inside);
+        EXPECT_TRUE(keyboardOpen(field)) << c.anchor.x << ", " << c.anchor.y;
+        tapAt(c.beside);
+        EXPECT_FALSE(keyboardOpen(field)) << c.anchor.x << ", " << c.anchor.y;
+        tapAt(c.beside);
+        EXPECT_FALSE(keyboardOpen(field)) << c.anchor.x << ", " << c.anchor.y;
+        field->removeFromParent();
+    }
+}
+
 TEST_F(TextFieldTest, TheLimitCountsCharactersAndLetsANewlineThrough) {
     TextField* field = TextField::TextFieldWithSprite(sprite);
     tapAt(kInside);
