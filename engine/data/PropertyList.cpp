@@ -22,9 +22,6 @@ namespace {
 
 // Deep enough for any real list, shallow enough that the recursion cannot exhaust the stack.
 constexpr int kMaxDepth = 256;
-// Far above the largest list the game keeps (the file list of every resource); a larger file is
-// refused before it is read.
-constexpr size_t kMaxFileBytes = size_t{32} << 20;
 constexpr char kDoctype[] =
     "plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
     "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"";
@@ -526,7 +523,7 @@ Container* parseData(std::string_view data, const std::string& source, const cha
 std::optional<std::string> readList(const std::string& path, std::string& fullPath) {
     FileUtils* files = FileUtils::shared();
     fullPath = files->fullPathForFilename(path);
-    std::optional<std::string> data = files->readFile(fullPath, kMaxFileBytes);
+    std::optional<std::string> data = files->readFile(fullPath, PropertyList::kMaxFileBytes);
     if (!data) reportReadFailure(fullPath, texts::data::kUnreadable);
     return data;
 }

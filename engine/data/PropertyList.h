@@ -26,6 +26,10 @@ namespace tern {
 
 class PropertyList {
   public:
+    // Far above the largest list the game keeps (the file list of every resource); a larger file
+    // is refused before it is read.
+    static constexpr size_t kMaxFileBytes = size_t{32} << 20;
+
     // Autoreleased, or null. Relative paths are resources (FileUtils::readFile).
     static Dictionary* readDictionary(const std::string& path);
     static Array* readArray(const std::string& path);
