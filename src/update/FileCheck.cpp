@@ -204,8 +204,8 @@ void FileCheck::finishPass() {
 
 void FileCheck::startFile(const std::string& name) {
     scheduler_->unschedule(this, kUpdateKey);
-    startRequest(serverRootUrl_ + name, update::downloadDirectory(rootLocal_, name), {},
-                 FETCH_FILE);
+    startRequest(serverRootUrl_ + update::urlPath(name),
+                 update::downloadDirectory(rootLocal_, name), {}, FETCH_FILE);
 }
 
 void FileCheck::refuse(const std::string& name) {
