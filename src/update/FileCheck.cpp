@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
@@ -109,6 +110,7 @@ void FileCheck::rootServerLoadOk(const std::string& body) {
     localFileList_.reset();
     if (isRegularFile(rootLocal_ + kLocalList)) localFileList_ = readList(rootLocal_ + kLocalList);
     if (!localFileList_) localFileList_.emplace();
+    removeLeftoverTemporaries();
     staticFileList_ = readList(kStaticList);
     startRequest(serverRootUrl_ + "filelistmd5" + getSuffix() + ".txt", "", {}, FETCH_VERSION_MD5);
 }
@@ -379,4 +381,26 @@ bool FileCheck::remoteIsNew(const std::string& name) {
 
 std::string FileCheck::getPhonePath() {
     return javaactivity::callForString(activitymethod::kGetPhonePath);
+}
+
+void FileCheck::removeLeftoverTemporaries() {
+    if (rootLocal_.empty() || !tern::FileUtils::directoryExists(rootLocal_)) return;
+    namespace fs = std::filesystem;
+    std::error_code error;
+    // Links are neither followed nor removed: only what lies inside the writable directory goes.
+    fs::recursive_directory_iterator walk(rootLocal_, fs::directory_options::skip_permission_denied,
+                                          error);
+    int removed = 0;
+    for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
+        const fs::directory_entry& entry = *walk;
+        std::error_code kind;
+        if (!entry.is_regular_file(kind) || entry.is_symlink(kind)) continue;
+        std::string fileName = entry.path().filename().string();
+        if (!tern::FileUtils::isTemporaryName(fileName)) continue;
+        // A listed file may carry such a name; what the record holds is kept.
+        std::string name = fs::relative(entry.path(), rootLocal_, kind).generic_string();
+        if (kind || (localFileList_ && localFileList_->find(name))) continue;
+        removed += fs::remove(entry.path(), kind) ? 1 : 0;
+    }
+    if (removed > 0) tern::log(texts::update::kLeftoverRemoved, removed);
 }

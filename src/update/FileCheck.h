@@ -73,6 +73,8 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     bool acceptsFileList(std::string_view body) const;
     // A check list entry failed: listeners hear of it, and the lookup keeps to a copy it trusts.
     void fileFailed(const std::string& name);
+    // Removes the temporary files that a crash before their rename left in the writable directory.
+    void removeLeftoverTemporaries();
     template <typename Call>
     void tellListeners(Call call);
 

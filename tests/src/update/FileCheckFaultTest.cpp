@@ -337,4 +337,63 @@ TEST_F(FileCheckRecord, AProcessKilledBetweenAFilesRenameAndTheRecordStartsClean
     EXPECT_EQ(fileRequests("b.txt"), 1);
 }
 
+// What a crash before a rename leaves: the temporary file beside its final name. The next pass
+// removes such files, inside the writable directory only, and keeps every other file.
+TEST_F(FileCheckRecord, TemporariesLeftByACrashAreRemovedAtTheNextPass) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    publish("a.txt", "a");
+    // A listed file may carry a name of that form; its stored copy is kept.
+    publish("data/report.tmp-ZZZZZZ", "report");
+    writeLists();
+    EXPECT_EXIT(
+        {
+            tern::FileUtils::setBeforeRenameForTesting([] { raise(SIGKILL); });
+            runPass();
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    auto temporaries = [&] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(writable)) {
+            count += tern::FileUtils::isTemporaryName(entry.path().filename().string());
+        }
+        return count;
+    };
+    ASSERT_EQ(temporaries(), 1) << "the crash left its temporary file";
+
+    const struct {
+        const char* name;
+        bool removed;
+    } files[] = {
+        {"Res/ui/a.png.tmp-Ab12Cd", true},
+        {"userdatas/key.tmp-000000", true},
+        {"keep.tmp-short", false},
+        {"Res/x.tmp-abcdefg", false},
+        {"Res/y.tmp-ab_def", false},
+        {".tmp-ABCDEF", false},
+        {"notes.txt", false},
+    };
+    for (const auto& file : files) scratch.write(std::string("writable/") + file.name, "left");
+    // Outside the writable directory, and reached through a link from inside it.
+    scratch.write("outside/z.tmp-ABCDEF", "outside");
+    std::filesystem::create_directory_symlink(scratch.path("outside"), writable + "linked");
+    std::filesystem::create_symlink(scratch.path("outside/z.tmp-ABCDEF"),
+                                    writable + "w.tmp-LINKED");
+    scratch.write("packaged/p.tmp-ABCDEF", "packaged");
+
+    ASSERT_TRUE(runPass());
+    for (const auto& file : files) {
+        EXPECT_EQ(std::filesystem::exists(writable + file.name), !file.removed) << file.name;
+    }
+    EXPECT_EQ(*tern::FileUtils::shared()->readFile(scratch.path("outside/z.tmp-ABCDEF")),
+              "outside");
+    EXPECT_TRUE(std::filesystem::is_symlink(writable + "w.tmp-LINKED"));
+    EXPECT_TRUE(std::filesystem::exists(scratch.path("packaged/p.tmp-ABCDEF")));
+    EXPECT_EQ(stored("a.txt"), "a");
+    EXPECT_EQ(stored("data/report.tmp-ZZZZZZ"), "report");
+
+    ASSERT_TRUE(runPass());
+    EXPECT_EQ(stored("data/report.tmp-ZZZZZZ"), "report");
+    EXPECT_EQ(fileRequests("data/report.tmp-ZZZZZZ"), 1);
+}
+
 }  // namespace
