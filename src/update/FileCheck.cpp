@@ -119,18 +119,34 @@ void FileCheck::versionMd5LoadOk(const std::string& md5) {
     retryPause_ = kFirstRetryPause;
     std::string local;
     if (auto text = tern::FileUtils::shared()->readFile(rootLocal_ + kLocalListMd5)) local = *text;
-    if (md5 != local) {
-        fetchingList_ = true;
-        announcedListMd5_ = md5;
-        startRequest(serverRootUrl_ + "filelist" + getSuffix() + ".plist", rootLocal_, {},
-                     FETCH_FILE);
-        return;
+    if (update::sameMd5(md5, local)) {
+        if (std::optional<tern::StringTable> list = readServerList()) {
+            takeServerList(std::move(list));
+            return;
+        }
+        // Kept MD5, lost or damaged list: reusing the record would silently undo the update.
+        tern::log(texts::update::kStoredListUnreadable);
     }
-    serverFilelistDownOK(false);
+    fetchingList_ = true;
+    announcedListMd5_ = md5;
+    startRequest(serverRootUrl_ + "filelist" + getSuffix() + ".plist", rootLocal_, {}, FETCH_FILE);
+}
+
+std::optional<tern::StringTable> FileCheck::readServerList() {
+    std::string path = rootLocal_ + "filelist" + getSuffix() + ".plist";
+    if (!isRegularFile(path)) return std::nullopt;
+    std::optional<tern::StringTable> list = readList(path);
+    std::string refusedKey;
+    if (!list || !update::acceptsListEntries(*list, &refusedKey)) return std::nullopt;
+    return list;
 }
 
 void FileCheck::serverFilelistDownOK(bool) {
-    serverFileList_ = readList(rootLocal_ + "filelist" + getSuffix() + ".plist");
+    takeServerList(readServerList());
+}
+
+void FileCheck::takeServerList(std::optional<tern::StringTable> list) {
+    serverFileList_ = std::move(list);
     checkList_.clear();
     if (serverFileList_) {
         checkList_.reserve(serverFileList_->count());
@@ -159,7 +175,7 @@ bool FileCheck::needsDownload(const std::string& name) const {
     // Without a server entry there is nothing to verify a body against: such a name is never
     // fetched.
     if (!s) return false;
-    return (!l || *s != *l) && (!t || *s != *t);
+    return (!l || !update::sameMd5(*s, *l)) && (!t || !update::sameMd5(*s, *t));
 }
 
 FileCheck::Step FileCheck::stepFor(const std::string& name) const {
@@ -228,6 +244,13 @@ bool FileCheck::acceptsFileList(std::string_view body) const {
                   tern::format(texts::update::kListMd5Differs, md5.c_str(),
                                tern::quoteForLog(announcedListMd5_).c_str())
                       .c_str());
+        return false;
+    }
+    // What is accepted must read back: the stored list is read under the same limit.
+    if (body.size() > tern::PropertyList::kMaxFileBytes) {
+        tern::log(
+            texts::update::kListRefused,
+            tern::format(texts::update::kListTooLarge, tern::PropertyList::kMaxFileBytes).c_str());
         return false;
     }
     std::optional<tern::StringTable> list = tern::PropertyList::parseStringTable(body, "filelist");
@@ -367,7 +390,7 @@ bool FileCheck::remoteIsNew(const std::string& name) {
     std::optional<std::string_view> s = textFor(serverFileList_, name);
     if (!s) return false;
     std::optional<std::string_view> t = textFor(staticFileList_, name);
-    bool differs = !t || *s != *t;
+    bool differs = !t || !update::sameMd5(*s, *t);
     if (update::isOnDemandName(name) || !differs) return differs;
     std::string stored = rootLocal_ + name;
     std::optional<std::string_view> l = textFor(localFileList_, name);
@@ -375,7 +398,9 @@ bool FileCheck::remoteIsNew(const std::string& name) {
         // Not replaced in this pass: the packaged copy, or else the last one verified and stored.
         return !t && l && ::access(stored.c_str(), F_OK) == 0;
     }
-    if ((!l || *l != *s) && tern::FileUtils::isConfinedName(name)) ::unlink(stored.c_str());
+    if ((!l || !update::sameMd5(*l, *s)) && tern::FileUtils::isConfinedName(name)) {
+        ::unlink(stored.c_str());
+    }
     return true;
 }
 

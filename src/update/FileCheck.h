@@ -63,6 +63,10 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
 
     enum class Step { Skip, Download, Refuse };
     Step stepFor(const std::string& name) const;
+    // The server's list as stored under rootLocal, when it reads as a valid list.
+    std::optional<tern::StringTable> readServerList();
+    // The pass's list is known: the check list is made from it.
+    void takeServerList(std::optional<tern::StringTable> list);
     bool needsDownload(const std::string& name) const;
     void startFile(const std::string& name);
     void refuse(const std::string& name);

@@ -15,6 +15,9 @@ inline constexpr char kListRefused[] =
 inline constexpr char kListMd5Differs[] = "its MD5 is %s, announced %s";
 inline constexpr char kListNotADictionary[] = "not a dictionary of strings";
 inline constexpr char kListBadEntry[] = "the entry \"%s\" holds no MD5";
+inline constexpr char kListTooLarge[] = "it is larger than %zu bytes";
+inline constexpr char kStoredListUnreadable[] =
+    "-----------------------------FileCheck the stored file list cannot be read; fetching it again";
 inline constexpr char kLeftoverRemoved[] =
     "-----------------------------FileCheck removed %d unfinished download(s)";
 inline constexpr char kRecordFailed[] = "-----------------------------FileCheck cannot record %s";
