@@ -18,6 +18,8 @@ inline constexpr char kListBadEntry[] = "the entry \"%s\" holds no MD5";
 inline constexpr char kListTooLarge[] = "it is larger than %zu bytes";
 inline constexpr char kStoredListUnreadable[] =
     "-----------------------------FileCheck the stored file list cannot be read; fetching it again";
+inline constexpr char kOnDemandFailed[] =
+    "-----------------------------FileCheck %s could not be fetched on demand";
 inline constexpr char kLeftoverRemoved[] =
     "-----------------------------FileCheck removed %d unfinished download(s)";
 inline constexpr char kRecordFailed[] = "-----------------------------FileCheck cannot record %s";
