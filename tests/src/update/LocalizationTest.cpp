@@ -78,6 +78,10 @@ TEST_F(LocalizationTexts, AnUpdatedInterfaceTableWinsOnceTheListIsKnownAtEveryLa
 
 TEST_F(LocalizationTexts, ScriptsReadTextsByKey) {
     package("plist/LocalizationStr.plist", table({{"finish", "Loading"}}));
+    // Read from this test's package also when an earlier test in the process left a checker with
+    // a server list, or made the instance.
+    FileCheck::instance()->init();
+    Localization::instance()->init();
     lua_State* L = tern::LuaEngine::defaultEngine()->state();
     tern::lua::openEngineBindings(L);
     luaopen_Localization_luabinding(L);
