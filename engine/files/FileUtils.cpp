@@ -230,14 +230,28 @@ bool FileUtils::directoryExists(const std::string& path) {
 
 namespace {
 void (*beforeRenameForTesting)() = nullptr;
+// mkostemp replaces the six X by letters and digits.
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr size_t kTemporaryRandom = 6;
 }  // namespace
+
+bool FileUtils::isTemporaryName(std::string_view fileName) {
+    const size_t tail = kTemporaryMark.size() + kTemporaryRandom;
+    if (fileName.size() <= tail || fileName.find('/') != std::string_view::npos) return false;
+    std::string_view mark = fileName.substr(fileName.size() - tail, kTemporaryMark.size());
+    if (mark != kTemporaryMark) return false;
+    for (char c : fileName.substr(fileName.size() - kTemporaryRandom)) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    }
+    return true;
+}
 
 void FileUtils::setBeforeRenameForTesting(void (*hook)()) {
     beforeRenameForTesting = hook;
 }
 
 bool FileUtils::writeFileAtomically(const std::string& path, std::string_view contents) {
-    std::string temporary = path + ".tmp-XXXXXX";
+    std::string temporary = path + std::string(kTemporaryMark) + std::string(kTemporaryRandom, 'X');
     auto fail = [&](bool removeTemporary) {
         int error = errno;
         if (removeTemporary) ::unlink(temporary.c_str());

@@ -81,12 +81,17 @@ class FileUtils {
     // Writes a temporary file beside `path`, then renames it over `path`, so a crash leaves either
     // the old file or the new one. The directory must exist. Logs and returns false on failure.
     static bool writeFileAtomically(const std::string& path, std::string_view contents);
+    // Whether a file name (without its directory) is one of the temporary names that
+    // writeFileAtomically gives, which only a crash before the rename leaves behind.
+    static bool isTemporaryName(std::string_view fileName);
     // Test seam: called once the temporary file is complete, just before the rename (a test ends
     // the process there to stand for a crash). Null removes it.
     static void setBeforeRenameForTesting(void (*hook)());
 
     // Forgets every remembered lookup.
     void purgeCachedPaths() { resolved_.clear(); }
+    // Forgets the remembered lookup of one name, so that its next lookup asks the check again.
+    void forgetCachedPath(const std::string& name) { resolved_.erase(name); }
 
   private:
     FileUtils();

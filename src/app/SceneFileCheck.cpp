@@ -179,6 +179,8 @@ void SceneFileCheck::startLua() {
 }
 
 void SceneFileCheck::checkFinish() {
+    if (firstScriptStarted_) return;
+    firstScriptStarted_ = true;
     startLua();
 }
 

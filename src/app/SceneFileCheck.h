@@ -46,4 +46,7 @@ class SceneFileCheck : public tern::Scene, public FileCheckDelegate {
     tern::Node* marker_ = nullptr;
     tern::Node* percentLabel_ = nullptr;
     tern::Node* tipsLabel_ = nullptr;
+    // The end of a pass is told again after on-demand downloads, and may be told while the first
+    // script runs: that script runs once per scene.
+    bool firstScriptStarted_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
@@ -68,6 +69,9 @@ void FileCheck::init() {
     currentDownload_.reset();
     waitingRequesters_.clear();
     checkList_.clear();
+    heldOnDemand_.clear();
+    listKnown_ = finishing_ = false;
+    ++generation_;
     scheduler_ = tern::Director::shared()->scheduler();
     index_ = count_ = 0;
     fetchingList_ = false;
@@ -100,6 +104,16 @@ void FileCheck::startRequest(const std::string& url, const std::string& saveDir,
 
 void FileCheck::check() {
     if (rootServerUrls_.empty()) return;
+    if (listKnown_) {
+        // Started over an earlier walk: its on-demand names wait for this pass's list.
+        for (int i = std::max(index_, 0); i < count_; ++i) {
+            if (waitingRequesters_.count(checkList_[i])) heldOnDemand_.push_back(checkList_[i]);
+        }
+        scheduler_->unschedule(this, kUpdateKey);
+        checkList_.clear();
+        index_ = count_ = 0;
+        listKnown_ = false;
+    }
     std::vector<std::string> fallbacks(rootServerUrls_.begin() + 1, rootServerUrls_.end());
     startRequest(rootServerUrls_.front(), "", std::move(fallbacks), FETCH_ROOT_SERVER);
 }
@@ -109,6 +123,7 @@ void FileCheck::rootServerLoadOk(const std::string& body) {
     localFileList_.reset();
     if (isRegularFile(rootLocal_ + kLocalList)) localFileList_ = readList(rootLocal_ + kLocalList);
     if (!localFileList_) localFileList_.emplace();
+    removeLeftoverTemporaries();
     staticFileList_ = readList(kStaticList);
     startRequest(serverRootUrl_ + "filelistmd5" + getSuffix() + ".txt", "", {}, FETCH_VERSION_MD5);
 }
@@ -117,25 +132,48 @@ void FileCheck::versionMd5LoadOk(const std::string& md5) {
     retryPause_ = kFirstRetryPause;
     std::string local;
     if (auto text = tern::FileUtils::shared()->readFile(rootLocal_ + kLocalListMd5)) local = *text;
-    if (md5 != local) {
-        fetchingList_ = true;
-        announcedListMd5_ = md5;
-        startRequest(serverRootUrl_ + "filelist" + getSuffix() + ".plist", rootLocal_, {},
-                     FETCH_FILE);
-        return;
+    if (update::sameMd5(md5, local)) {
+        if (std::optional<tern::StringTable> list = readServerList()) {
+            takeServerList(std::move(list));
+            return;
+        }
+        // Kept MD5, lost or damaged list: reusing the record would silently undo the update.
+        tern::log(texts::update::kStoredListUnreadable);
     }
-    serverFilelistDownOK(false);
+    fetchingList_ = true;
+    announcedListMd5_ = md5;
+    startRequest(serverRootUrl_ + "filelist" + getSuffix() + ".plist", rootLocal_, {}, FETCH_FILE);
+}
+
+std::optional<tern::StringTable> FileCheck::readServerList() {
+    std::string path = rootLocal_ + "filelist" + getSuffix() + ".plist";
+    if (!isRegularFile(path)) return std::nullopt;
+    std::optional<tern::StringTable> list = readList(path);
+    std::string refusedKey;
+    if (!list || !update::acceptsListEntries(*list, &refusedKey)) return std::nullopt;
+    return list;
 }
 
 void FileCheck::serverFilelistDownOK(bool) {
-    serverFileList_ = readList(rootLocal_ + "filelist" + getSuffix() + ".plist");
+    takeServerList(readServerList());
+}
+
+void FileCheck::takeServerList(std::optional<tern::StringTable> list) {
+    serverFileList_ = std::move(list);
+    listKnown_ = true;
     checkList_.clear();
     if (serverFileList_) {
-        checkList_.reserve(serverFileList_->count());
+        checkList_.reserve(serverFileList_->count() + heldOnDemand_.size());
         for (const tern::StringTable::Entry& entry : *serverFileList_) {
             if (!update::isOnDemandName(entry.key)) checkList_.emplace_back(entry.key);
         }
     }
+    for (std::string& name : heldOnDemand_) {
+        if (std::find(checkList_.begin(), checkList_.end(), name) == checkList_.end()) {
+            checkList_.push_back(std::move(name));
+        }
+    }
+    heldOnDemand_.clear();
     count_ = static_cast<int>(checkList_.size());
     index_ = 0;
     update(0);
@@ -157,7 +195,7 @@ bool FileCheck::needsDownload(const std::string& name) const {
     // Without a server entry there is nothing to verify a body against: such a name is never
     // fetched.
     if (!s) return false;
-    return (!l || *s != *l) && (!t || *s != *t);
+    return (!l || !update::sameMd5(*s, *l)) && (!t || !update::sameMd5(*s, *t));
 }
 
 FileCheck::Step FileCheck::stepFor(const std::string& name) const {
@@ -165,7 +203,13 @@ FileCheck::Step FileCheck::stepFor(const std::string& name) const {
     return needsDownload(name) ? Step::Download : Step::Skip;
 }
 
+const std::string* FileCheck::currentEntry() const {
+    return index_ >= 0 && index_ < count_ ? &checkList_[index_] : nullptr;
+}
+
 void FileCheck::update(float) {
+    // Nothing to walk before the pass's list is known (held on-demand names wait for it).
+    if (!listKnown_) return;
     while (index_ < count_ && stepFor(checkList_[index_]) == Step::Refuse) {
         refuse(checkList_[index_]);
     }
@@ -179,6 +223,7 @@ void FileCheck::update(float) {
     }
     auto start = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < kSkipBudget) {
+        if (!passOver(checkList_[index_])) return;
         ++index_;
         if (index_ == count_) {
             finishPass();
@@ -196,16 +241,57 @@ void FileCheck::rescheduleUpdate() {
         this, kUpdateKey, [this](float dt) { update(dt); }, 0, 1, 0, false);
 }
 
+bool FileCheck::passOver(const std::string& entry) {
+    if (!waitingRequesters_.count(entry)) return true;
+    // A copy: the answer may run scripts that add to the check list.
+    const std::string name = entry;
+    unsigned generation = generation_;
+    tern::FileUtils* files = tern::FileUtils::shared();
+    if (!files->fileExists(name)) {
+        // Not fetched (not listed, or listed as what the app has) and not there: a failed file.
+        onDemandFailed(name);
+        tellListeners([](FileCheckDelegate* listener) { listener->failWithError(); });
+        return generation == generation_;
+    }
+    std::vector<tern::Retained<tern::Object>> requesters = std::move(waitingRequesters_[name]);
+    waitingRequesters_.erase(name);
+    std::string path = files->fullPathForFilename(name);
+    for (const auto& requester : requesters) {
+        if (requester && generation == generation_) {
+            MyLua::fileDownloadOK(requester.get(), path.c_str());
+        }
+    }
+    return generation == generation_;
+}
+
+void FileCheck::onDemandFailed(const std::string& name) {
+    // Cleared, so that a later request for the name asks again.
+    if (!waitingRequesters_.erase(name)) return;
+    tern::log(texts::update::kOnDemandFailed, tern::quoteForLog(name).c_str());
+}
+
 void FileCheck::finishPass() {
+    unsigned generation = generation_;
+    finishing_ = true;
     tellListeners([](FileCheckDelegate* listener) { listener->checkFinish(); });
+    if (generation != generation_) return;
+    finishing_ = false;
+    // A new pass started meanwhile: the held names wait for its list.
+    if (!listKnown_) return;
     checkList_.clear();
     index_ = count_ = 0;
+    if (heldOnDemand_.empty()) return;
+    // Asked for while the end was told: walked from the next frame, never inside a listener.
+    checkList_ = std::move(heldOnDemand_);
+    heldOnDemand_.clear();
+    count_ = static_cast<int>(checkList_.size());
+    rescheduleUpdate();
 }
 
 void FileCheck::startFile(const std::string& name) {
     scheduler_->unschedule(this, kUpdateKey);
-    startRequest(serverRootUrl_ + name, update::downloadDirectory(rootLocal_, name), {},
-                 FETCH_FILE);
+    startRequest(serverRootUrl_ + update::urlPath(name),
+                 update::downloadDirectory(rootLocal_, name), {}, FETCH_FILE);
 }
 
 void FileCheck::refuse(const std::string& name) {
@@ -216,6 +302,7 @@ void FileCheck::refuse(const std::string& name) {
 
 void FileCheck::fileFailed(const std::string& name) {
     if (!update::isOnDemandName(name)) failedFiles_.insert(name);
+    onDemandFailed(name);
     tellListeners([](FileCheckDelegate* listener) { listener->failWithError(); });
 }
 
@@ -226,6 +313,13 @@ bool FileCheck::acceptsFileList(std::string_view body) const {
                   tern::format(texts::update::kListMd5Differs, md5.c_str(),
                                tern::quoteForLog(announcedListMd5_).c_str())
                       .c_str());
+        return false;
+    }
+    // What is accepted must read back: the stored list is read under the same limit.
+    if (body.size() > tern::PropertyList::kMaxFileBytes) {
+        tern::log(
+            texts::update::kListRefused,
+            tern::format(texts::update::kListTooLarge, tern::PropertyList::kMaxFileBytes).c_str());
         return false;
     }
     std::optional<tern::StringTable> list = tern::PropertyList::parseStringTable(body, "filelist");
@@ -245,7 +339,9 @@ bool FileCheck::acceptsFileList(std::string_view body) const {
 
 bool FileCheck::acceptsBody(const std::string&, std::string_view body) {
     if (fetchingList_) return acceptsFileList(body);
-    const std::string& name = checkList_[index_];
+    const std::string* entry = currentEntry();
+    if (!entry) return false;
+    const std::string& name = *entry;
     std::optional<std::string_view> expected = textFor(serverFileList_, name);
     std::string md5 = update::md5Text(body);
     if (expected && update::sameMd5(md5, *expected)) return true;
@@ -264,34 +360,43 @@ void FileCheck::downloadDidFinish(const std::string& localPath) {
         }
         return;
     }
-    std::string name = checkList_[index_];
+    const std::string* entry = currentEntry();
+    if (!entry) return;
+    std::string name = *entry;
     if (!localFileList_) localFileList_.emplace();
     localFileList_->set(name, md5);
     if (!tern::PropertyList::write(*localFileList_, rootLocal_ + kLocalList)) {
         tern::log(texts::update::kRecordFailed, kLocalList);
     }
     ++index_;
+    unsigned generation = generation_;
     tellListeners([](FileCheckDelegate* listener) { listener->checkOneFinish(); });
     auto waiting = waitingRequesters_.find(name);
     if (waiting != waitingRequesters_.end()) {
         std::vector<tern::Retained<tern::Object>> requesters = std::move(waiting->second);
         waitingRequesters_.erase(waiting);
         for (const auto& requester : requesters) {
-            if (requester) MyLua::fileDownloadOK(requester.get(), (rootLocal_ + name).c_str());
+            if (requester && generation == generation_) {
+                MyLua::fileDownloadOK(requester.get(), (rootLocal_ + name).c_str());
+            }
         }
     }
-    update(0);
+    if (generation == generation_) update(0);
 }
 
 void FileCheck::downloadError() {
     if (fetchingList_) {
         // The list failed for good: the pass ends, and this run uses the packaged files.
         fetchingList_ = false;
+        unsigned generation = generation_;
         tellListeners([](FileCheckDelegate* listener) { listener->failWithError(); });
-        finishPass();
+        // Held on-demand names are answered from what is there; none is listed.
+        if (generation == generation_) takeServerList(std::nullopt);
         return;
     }
-    fileFailed(checkList_[index_]);
+    const std::string* entry = currentEntry();
+    if (!entry) return;
+    fileFailed(*entry);
     ++index_;
     update(0);
 }
@@ -341,6 +446,10 @@ void FileCheck::downloadWithCB(tern::Object* requester, const char* name) {
         }
         auto& requesters = waitingRequesters_[key];
         if (requester) requesters.emplace_back(requester);
+        if (!listKnown_ || finishing_) {
+            heldOnDemand_.push_back(key);
+            return;
+        }
         bool start = checkList_.empty();
         if (start) index_ = 0;
         checkList_.push_back(key);
@@ -365,7 +474,7 @@ bool FileCheck::remoteIsNew(const std::string& name) {
     std::optional<std::string_view> s = textFor(serverFileList_, name);
     if (!s) return false;
     std::optional<std::string_view> t = textFor(staticFileList_, name);
-    bool differs = !t || *s != *t;
+    bool differs = !t || !update::sameMd5(*s, *t);
     if (update::isOnDemandName(name) || !differs) return differs;
     std::string stored = rootLocal_ + name;
     std::optional<std::string_view> l = textFor(localFileList_, name);
@@ -373,10 +482,34 @@ bool FileCheck::remoteIsNew(const std::string& name) {
         // Not replaced in this pass: the packaged copy, or else the last one verified and stored.
         return !t && l && ::access(stored.c_str(), F_OK) == 0;
     }
-    if ((!l || *l != *s) && tern::FileUtils::isConfinedName(name)) ::unlink(stored.c_str());
+    if ((!l || !update::sameMd5(*l, *s)) && tern::FileUtils::isConfinedName(name)) {
+        ::unlink(stored.c_str());
+    }
     return true;
 }
 
 std::string FileCheck::getPhonePath() {
     return javaactivity::callForString(activitymethod::kGetPhonePath);
+}
+
+void FileCheck::removeLeftoverTemporaries() {
+    if (rootLocal_.empty() || !tern::FileUtils::directoryExists(rootLocal_)) return;
+    namespace fs = std::filesystem;
+    std::error_code error;
+    // Links are neither followed nor removed: only what lies inside the writable directory goes.
+    fs::recursive_directory_iterator walk(rootLocal_, fs::directory_options::skip_permission_denied,
+                                          error);
+    int removed = 0;
+    for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
+        const fs::directory_entry& entry = *walk;
+        std::error_code kind;
+        if (!entry.is_regular_file(kind) || entry.is_symlink(kind)) continue;
+        std::string fileName = entry.path().filename().string();
+        if (!tern::FileUtils::isTemporaryName(fileName)) continue;
+        // A listed file may carry such a name; what the record holds is kept.
+        std::string name = fs::relative(entry.path(), rootLocal_, kind).generic_string();
+        if (kind || (localFileList_ && localFileList_->find(name))) continue;
+        removed += fs::remove(entry.path(), kind) ? 1 : 0;
+    }
+    if (removed > 0) tern::log(texts::update::kLeftoverRemoved, removed);
 }

@@ -33,6 +33,8 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     void addDelegate(tern::Object* listener);
     void removeDelegate(tern::Object* listener);
     // An on-demand file for a script requester (null for none), told by "callDownloadFinished".
+    // Asked for at any moment, it is fetched once or fails once; a failure reaches the listeners
+    // as failWithError and leaves nothing waiting, so a later call asks again.
     void downloadWithCB(tern::Object* requester, const char* name);
 
     const char* serverRoot() const { return serverRootUrl_.c_str(); }
@@ -63,6 +65,17 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
 
     enum class Step { Skip, Download, Refuse };
     Step stepFor(const std::string& name) const;
+    // The check list's entry being handled, or null when the list is worked through.
+    const std::string* currentEntry() const;
+    // The server's list as stored under rootLocal, when it reads as a valid list.
+    std::optional<tern::StringTable> readServerList();
+    // The pass's list is known: the check list is made from it and the held on-demand names.
+    void takeServerList(std::optional<tern::StringTable> list);
+    // A name skipped by the walk: its on-demand requesters get their answer. False when that
+    // answer re-initialised the checker.
+    bool passOver(const std::string& entry);
+    // Clears a waiting entry that could not be answered with a file.
+    void onDemandFailed(const std::string& name);
     bool needsDownload(const std::string& name) const;
     void startFile(const std::string& name);
     void refuse(const std::string& name);
@@ -73,6 +86,8 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     bool acceptsFileList(std::string_view body) const;
     // A check list entry failed: listeners hear of it, and the lookup keeps to a copy it trusts.
     void fileFailed(const std::string& name);
+    // Removes the temporary files that a crash before their rename left in the writable directory.
+    void removeLeftoverTemporaries();
     template <typename Call>
     void tellListeners(Call call);
 
@@ -89,6 +104,15 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     std::vector<std::string> rootServerUrls_;
     tern::Scheduler* scheduler_ = nullptr;
     tern::Retained<URLDownload> currentDownload_;
+
+    // On-demand names asked for while the pass's list is not known yet or while the end of a pass
+    // is being told: they join the check list once that is over, so none is lost or nested.
+    std::vector<std::string> heldOnDemand_;
+    bool listKnown_ = false;
+    bool finishing_ = false;
+    // Counts init() calls, so that code resumed after a callback can tell that the checker was
+    // re-initialised meanwhile.
+    unsigned generation_ = 0;
 
     // The list request in flight and the MD5 its version reply announced.
     bool fetchingList_ = false;

@@ -25,8 +25,14 @@ bool acceptsListEntries(const tern::StringTable& list, std::string* refusedKey);
 // The directory a pass hands the download of `name` (ending with '/').
 std::string downloadDirectory(const std::string& rootLocal, const std::string& name);
 
+// `name` as the path of a URL: in each segment between the '/', every byte that a path cannot carry
+// as it stands (a space, '%', '?', '#', a byte above 127 …) is written as %XX. Letters, digits,
+// "-._~", the sub-delimiters, ':' and '@' stay as they are.
+std::string urlPath(std::string_view name);
+
 // Where a download into `saveDir` writes the body of `url`: the directory and the URL's last
-// segment.
+// segment, its %XX written back as the bytes they stand for (so urlPath's encoding gives the
+// listed name back).
 std::string downloadPath(const std::string& saveDir, const std::string& url);
 
 }  // namespace update

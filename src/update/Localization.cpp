@@ -47,6 +47,11 @@ const char* Localization::stringByKey(const char* key) const {
 
 void Localization::checkFinish() {
     if (reloaded_) return;
+    // Resolved at launch, before the server's list was known: looked up again now, so that an
+    // updated copy is used.
+    for (const char* name : {kInterfaceTexts, kDatabaseTexts}) {
+        tern::FileUtils::shared()->forgetCachedPath(name);
+    }
     updatedStrings_ = readTable(kInterfaceTexts);
     reloaded_ = true;
     dbStrings_ = readTable(kDatabaseTexts);

@@ -15,6 +15,13 @@ inline constexpr char kListRefused[] =
 inline constexpr char kListMd5Differs[] = "its MD5 is %s, announced %s";
 inline constexpr char kListNotADictionary[] = "not a dictionary of strings";
 inline constexpr char kListBadEntry[] = "the entry \"%s\" holds no MD5";
+inline constexpr char kListTooLarge[] = "it is larger than %zu bytes";
+inline constexpr char kStoredListUnreadable[] =
+    "-----------------------------FileCheck the stored file list cannot be read; fetching it again";
+inline constexpr char kOnDemandFailed[] =
+    "-----------------------------FileCheck %s could not be fetched on demand";
+inline constexpr char kLeftoverRemoved[] =
+    "-----------------------------FileCheck removed %d unfinished download(s)";
 inline constexpr char kRecordFailed[] = "-----------------------------FileCheck cannot record %s";
 inline constexpr char kCheckAgain[] =
     "-----------------------------FileCheck no update server answered; next try in %d s";

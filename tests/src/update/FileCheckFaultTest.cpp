@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cctype>
 #include <csignal>
 #include <filesystem>
 
@@ -158,6 +159,97 @@ TEST_F(FileCheckFaults, AListAnnouncedInOtherLetterCaseIsAccepted) {
     ASSERT_TRUE(runPass());
     EXPECT_EQ(listener->failed, 0);
     EXPECT_EQ(stored("a.txt"), "a");
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// MD5 texts as `md5sum` prints them, in the version reply, the server's list and the packaged list:
+// compared without regard to letter case wherever they meet the upper-case record.
+TEST_F(FileCheckFaults, LowerCaseMd5sAreTheSameDigestsEverywhere) {
+    publish("listed-lower.txt", "b", lowerCase(update::md5Text("b")));
+    package("packaged-lower.txt", "c");
+    staticList["packaged-lower.txt"] = lowerCase(update::md5Text("c"));
+    publish("packaged-lower.txt", "c");
+    writeLists();
+    server->serve("/base/filelistmd5.txt", lowerCase(update::md5Text(plist(serverList))));
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        ASSERT_TRUE(runPass());
+        EXPECT_EQ(listener->failed, 0);
+        const struct {
+            const char* what;
+            bool ok;
+        } checks[] = {
+            {"the list is fetched once", fileRequests("filelist.plist") == 1},
+            {"the file of a lower-case entry is fetched once",
+             fileRequests("listed-lower.txt") == 1},
+            {"and is served from its stored copy",
+             FileCheck::instance()->remoteIsNew("listed-lower.txt")},
+            {"which stays", stored("listed-lower.txt") == std::optional<std::string>("b")},
+            {"a packaged copy listed in lower case is not fetched",
+             fileRequests("packaged-lower.txt") == 0},
+            {"nor redirected", !FileCheck::instance()->remoteIsNew("packaged-lower.txt")},
+        };
+        for (const auto& check : checks) EXPECT_TRUE(check.ok) << check.what;
+    }
+}
+
+// The stored list lost or damaged while its MD5 is kept: reusing the MD5 would run the packaged
+// files until the server's list changes.
+TEST_F(FileCheckFaults, AStoredListThatCannotBeReadIsFetchedAgain) {
+    publish("a.txt", "a");
+    writeLists();
+    ASSERT_TRUE(runPass());
+    const std::string list = *stored("filelist.plist");
+    const std::string listMd5 = *stored("filelistmd5.txt");
+    const struct {
+        const char* what;
+        std::optional<std::string> contents;  // none: deleted
+    } damages[] = {
+        {"deleted", std::nullopt},
+        {"cut short", list.substr(0, list.size() / 2)},
+        {"not a list", std::string("garbage")},
+        {"an entry without an MD5", plist({{"a.txt", "no md5"}})},
+        {"larger than a list may be", std::string(tern::PropertyList::kMaxFileBytes + 1, ' ')},
+    };
+    int listRequests = fileRequests("filelist.plist");
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        std::filesystem::remove(writable + "filelist.plist");
+        if (damage.contents) scratch.write("writable/filelist.plist", *damage.contents);
+        ASSERT_TRUE(runPass());
+        EXPECT_EQ(fileRequests("filelist.plist"), ++listRequests);
+        EXPECT_EQ(listener->failed, 0);
+        EXPECT_EQ(stored("filelist.plist"), list);
+        EXPECT_EQ(stored("filelistmd5.txt"), listMd5);
+        EXPECT_TRUE(FileCheck::instance()->remoteIsNew("a.txt"));
+        EXPECT_EQ(fileRequests("a.txt"), 1);
+    }
+}
+
+// A list that could not be read back is refused before it is stored: not recorded, and the stored
+// list stays.
+TEST_F(FileCheckFaults, AListLargerThanAListMayBeReadIsAFailedList) {
+    publish("a.txt", "a");
+    writeLists();
+    ASSERT_TRUE(runPass());
+    const std::string oldList = *stored("filelist.plist");
+    const std::string oldMd5 = *stored("filelistmd5.txt");
+    std::string large = plist({{"b.txt", update::md5Text("b")}});
+    const size_t end = large.rfind("</dict>");
+    ASSERT_NE(end, std::string::npos);
+    large.insert(end, std::string(tern::PropertyList::kMaxFileBytes - large.size() + 1, ' '));
+    ASSERT_TRUE(tern::PropertyList::parseStringTable(large, "large")) << "otherwise a valid list";
+    server->serve("/base/filelist.plist", large);
+    server->serve("/base/filelistmd5.txt", update::md5Text(large));
+    ASSERT_TRUE(runPass());
+    EXPECT_EQ(listener->failed, 1);
+    EXPECT_EQ(stored("filelist.plist"), oldList);
+    EXPECT_EQ(stored("filelistmd5.txt"), oldMd5);
+    EXPECT_EQ(fileRequests("b.txt"), 0);
 }
 
 TEST_F(FileCheckFaults, ABadRootReplyMovesOnToTheNextRootServer) {
@@ -335,6 +427,65 @@ TEST_F(FileCheckRecord, AProcessKilledBetweenAFilesRenameAndTheRecordStartsClean
     ASSERT_TRUE(runPass());
     EXPECT_EQ(fileRequests("a.txt"), 1);
     EXPECT_EQ(fileRequests("b.txt"), 1);
+}
+
+// What a crash before a rename leaves: the temporary file beside its final name. The next pass
+// removes such files, inside the writable directory only, and keeps every other file.
+TEST_F(FileCheckRecord, TemporariesLeftByACrashAreRemovedAtTheNextPass) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    publish("a.txt", "a");
+    // A listed file may carry a name of that form; its stored copy is kept.
+    publish("data/report.tmp-ZZZZZZ", "report");
+    writeLists();
+    EXPECT_EXIT(
+        {
+            tern::FileUtils::setBeforeRenameForTesting([] { raise(SIGKILL); });
+            runPass();
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    auto temporaries = [&] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(writable)) {
+            count += tern::FileUtils::isTemporaryName(entry.path().filename().string());
+        }
+        return count;
+    };
+    ASSERT_EQ(temporaries(), 1) << "the crash left its temporary file";
+
+    const struct {
+        const char* name;
+        bool removed;
+    } files[] = {
+        {"Res/ui/a.png.tmp-Ab12Cd", true},
+        {"userdatas/key.tmp-000000", true},
+        {"keep.tmp-short", false},
+        {"Res/x.tmp-abcdefg", false},
+        {"Res/y.tmp-ab_def", false},
+        {".tmp-ABCDEF", false},
+        {"notes.txt", false},
+    };
+    for (const auto& file : files) scratch.write(std::string("writable/") + file.name, "left");
+    // Outside the writable directory, and reached through a link from inside it.
+    scratch.write("outside/z.tmp-ABCDEF", "outside");
+    std::filesystem::create_directory_symlink(scratch.path("outside"), writable + "linked");
+    std::filesystem::create_symlink(scratch.path("outside/z.tmp-ABCDEF"),
+                                    writable + "w.tmp-LINKED");
+    scratch.write("packaged/p.tmp-ABCDEF", "packaged");
+
+    ASSERT_TRUE(runPass());
+    for (const auto& file : files) {
+        EXPECT_EQ(std::filesystem::exists(writable + file.name), !file.removed) << file.name;
+    }
+    EXPECT_EQ(*tern::FileUtils::shared()->readFile(scratch.path("outside/z.tmp-ABCDEF")),
+              "outside");
+    EXPECT_TRUE(std::filesystem::is_symlink(writable + "w.tmp-LINKED"));
+    EXPECT_TRUE(std::filesystem::exists(scratch.path("packaged/p.tmp-ABCDEF")));
+    EXPECT_EQ(stored("a.txt"), "a");
+    EXPECT_EQ(stored("data/report.tmp-ZZZZZZ"), "report");
+
+    ASSERT_TRUE(runPass());
+    EXPECT_EQ(stored("data/report.tmp-ZZZZZZ"), "report");
+    EXPECT_EQ(fileRequests("data/report.tmp-ZZZZZZ"), 1);
 }
 
 }  // namespace

@@ -127,6 +127,26 @@ TEST_F(FileCheckPass, TheFileListFailsThreeTimesWithTwoRepeatsPerProcess) {
     EXPECT_EQ(URLDownload::fileListRetries(), 2);
 }
 
+// Each byte that a URL path cannot carry as it stands travels percent-encoded, and the file is
+// stored under its listed name.
+TEST_F(FileCheckPass, NamesWithBytesAPathCannotCarryAreFetchedAndStoredUnderTheirNames) {
+    const char* names[] = {"Res/my file.png",     "Res/100%.txt",
+                           "Res/what?.txt",       "Res/a#b.txt",
+                           "Res/caf\xC3\xA9.txt", "Res/dir with space/x.txt",
+                           "Res/%41.txt",         "Res/plain-name_1.0~x.txt"};
+    for (const char* name : names) publish(name, std::string("contents of ") + name);
+    writeLists();
+    ASSERT_TRUE(runPass());
+    EXPECT_EQ(listener->failed, 0);
+    for (const char* name : names) {
+        EXPECT_EQ(fileRequests(name), 1) << name;
+        EXPECT_EQ(stored(name), std::string("contents of ") + name) << name;
+        EXPECT_EQ(storedRecord().count(name), 1u) << name;
+    }
+    // "%41" was not taken for the "A" it would stand for.
+    EXPECT_FALSE(stored("Res/A.txt").has_value());
+}
+
 TEST_F(FileCheckPass, OnDemandFilesAreLeftOutOfTheStartCheck) {
     publish("dymcard.png", "card");
     publish("a.txt", "a");

@@ -50,6 +50,32 @@ TEST(FileList, FetchesOnlyNamesOfFilesUnderTheWritableDirectory) {
     }
 }
 
+TEST(FileList, UrlPathsEncodeWhatAPathCannotCarryAndTheWrittenNameIsTheListedOne) {
+    const struct {
+        const char* name;
+        const char* path;
+    } cases[] = {
+        {"Res/ui/plain-name_1.0~x.png", "Res/ui/plain-name_1.0~x.png"},
+        {"Res/my file.png", "Res/my%20file.png"},
+        {"Res/100%.txt", "Res/100%25.txt"},
+        {"Res/%41.txt", "Res/%2541.txt"},
+        {"Res/a?b=/c", "Res/a%3Fb=/c"},
+        {"Res/#frag", "Res/%23frag"},
+        {"Res/caf\xC3\xA9", "Res/caf%C3%A9"},
+        {"Res/\"<>[]^`{|}", "Res/%22%3C%3E%5B%5D%5E%60%7B%7C%7D"},
+        {"Res/a+b,c;d=e!$&'()*:@", "Res/a+b,c;d=e!$&'()*:@"},
+        {"Res//x", "Res//x"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(update::urlPath(c.name), c.path) << c.name;
+        const std::string name = c.name;
+        EXPECT_EQ(update::downloadPath(update::downloadDirectory(kWritable, name),
+                                       kServerRoot + update::urlPath(name)),
+                  kWritable + name)
+            << c.name;
+    }
+}
+
 // Found by fuzzing: the entry "." was fetched and written onto the writable directory itself.
 TEST(FileList, AHostileListFetchesNoDirectoryAndNothingOutside) {
     std::ifstream fixture(TEST_SOURCE_DIR

@@ -48,8 +48,40 @@ TEST_F(LocalizationTexts, DatabaseTextsTakePrecedenceAfterTheCheckAndNotBefore) 
     EXPECT_STREQ(texts->stringByKey("both"), "database");
 }
 
+// The interface table is read at launch, before the server's list is known; once the list is known
+// it is looked up again, so a downloaded copy is used after the check of the launch that fetched
+// it and of every later launch.
+TEST_F(LocalizationTexts, AnUpdatedInterfaceTableWinsOnceTheListIsKnownAtEveryLaunch) {
+    package("plist/LocalizationStr.plist", table({{"finish", "packaged"}, {"kept", "kept"}}));
+    package("plist/dbStr.plist", table({}));
+    publish("plist/LocalizationStr.plist", table({{"finish", "updated"}}));
+    writeLists();
+    Localization* texts = Localization::instance();
+    for (int launch = 1; launch <= 2; ++launch) {
+        SCOPED_TRACE(launch);
+        // A new launch: nothing resolved yet, the table made before the check.
+        FileCheck* check = FileCheck::instance();
+        check->init();
+        tern::FileUtils::shared()->purgeCachedPaths();
+        texts->init();
+        EXPECT_STREQ(texts->stringByKey("finish"), "packaged");
+        check->setRootServerUrls({rootUrl()});
+        listener->finished = 0;
+        check->addDelegate(listener.get());
+        check->check();
+        ASSERT_TRUE(runUntil([&] { return listener->finished > 0; }));
+        EXPECT_STREQ(texts->stringByKey("finish"), "updated");
+        EXPECT_STREQ(texts->stringByKey("kept"), "kept");
+        EXPECT_EQ(fileRequests("plist/LocalizationStr.plist"), 1);
+    }
+}
+
 TEST_F(LocalizationTexts, ScriptsReadTextsByKey) {
     package("plist/LocalizationStr.plist", table({{"finish", "Loading"}}));
+    // Read from this test's package also when an earlier test in the process left a checker with
+    // a server list, or made the instance.
+    FileCheck::instance()->init();
+    Localization::instance()->init();
     lua_State* L = tern::LuaEngine::defaultEngine()->state();
     tern::lua::openEngineBindings(L);
     luaopen_Localization_luabinding(L);
