@@ -112,7 +112,8 @@ void FileCheck::check() {
         scheduler_->unschedule(this, kUpdateKey);
         checkList_.clear();
         index_ = count_ = 0;
-        listKnown_ = false;
+        listKnown_ = finishing_ = false;
+        ++generation_;
     }
     std::vector<std::string> fallbacks(rootServerUrls_.begin() + 1, rootServerUrls_.end());
     startRequest(rootServerUrls_.front(), "", std::move(fallbacks), FETCH_ROOT_SERVER);
@@ -274,10 +275,9 @@ void FileCheck::finishPass() {
     unsigned generation = generation_;
     finishing_ = true;
     tellListeners([](FileCheckDelegate* listener) { listener->checkFinish(); });
+    // Re-initialised, or a new pass started meanwhile (its list takes the held names).
     if (generation != generation_) return;
     finishing_ = false;
-    // A new pass started meanwhile: the held names wait for its list.
-    if (!listKnown_) return;
     checkList_.clear();
     index_ = count_ = 0;
     if (heldOnDemand_.empty()) return;

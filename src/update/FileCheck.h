@@ -72,7 +72,7 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     // The pass's list is known: the check list is made from it and the held on-demand names.
     void takeServerList(std::optional<tern::StringTable> list);
     // A name skipped by the walk: its on-demand requesters get their answer. False when that
-    // answer re-initialised the checker.
+    // answer re-initialised the checker or started a new pass.
     bool passOver(const std::string& entry);
     // Clears a waiting entry that could not be answered with a file.
     void onDemandFailed(const std::string& name);
@@ -110,8 +110,8 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     std::vector<std::string> heldOnDemand_;
     bool listKnown_ = false;
     bool finishing_ = false;
-    // Counts init() calls, so that code resumed after a callback can tell that the checker was
-    // re-initialised meanwhile.
+    // Counts init() calls and passes started over a walk, so that code resumed after a callback
+    // can tell that the state it worked on is gone.
     unsigned generation_ = 0;
 
     // The list request in flight and the MD5 its version reply announced.

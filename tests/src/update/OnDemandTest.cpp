@@ -202,6 +202,27 @@ TEST_F(FileCheckOnDemand, AskedForBeforeThePassesListIsKnownItWaitsForTheList) {
     EXPECT_EQ(listener->failed, 0);
 }
 
+// A pass started again while an on-demand file is being fetched: that request gives way to the new
+// pass and is made again once the new list is known; its requester is told once.
+TEST_F(FileCheckOnDemand, ARequestCutOffByANewPassIsMadeAgainAfterIt) {
+    publish(kOnDemand, "on demand");
+    writeLists();
+    ASSERT_TRUE(runPass());
+    tern::Retained<Listener> requester(new Listener());
+    requester->release();
+    server->delayAnswer("/base/" + kOnDemand, std::chrono::milliseconds(300));
+    FileCheck* check = FileCheck::instance();
+    check->downloadWithCB(requester.get(), kOnDemand.c_str());
+    ASSERT_TRUE(server->waitForRequests("/base/" + kOnDemand, 1, 5s));
+    check->check();
+    ASSERT_TRUE(runUntil([&] { return answerCount() > 0; }));
+    settle();
+    EXPECT_EQ(answerCount(), 1);
+    EXPECT_EQ(answer(1), writable + kOnDemand);
+    EXPECT_EQ(fileRequests(kOnDemand), 2);
+    EXPECT_EQ(stored(kOnDemand), "on demand");
+}
+
 struct FailedCase {
     const char* what;
     bool listed;
