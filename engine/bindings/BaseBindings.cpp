@@ -6,6 +6,7 @@
 #include "engine/base/String.h"
 #include "engine/lua/ClassRegistration.h"
 #include "engine/lua/LuaBinding.h"
+#include "engine/lua/ScriptCasts.h"
 
 namespace tern::lua {
 
@@ -161,6 +162,7 @@ int dictionaryAllKeys(lua_State* L) {
 }  // namespace
 
 void openBaseBindings(lua_State* L) {
+    registerObjectClasses<Object, String, Array, Dictionary>();
     declareTypes(L, {type::Object, type::String, type::Array, type::Dictionary});
     registerModuleFunctions(L, {{"isNull", isNull}});
     registerClass(L, "Object", type::Object, "", nullptr,

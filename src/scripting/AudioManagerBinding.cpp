@@ -1,5 +1,7 @@
 // AudioManager for the scripts. Its script base is the audio delegate, its first native base; the
-// cast variable "__tern.Object__" gives the same object seen as its engine base object.
+// cast variable "__tern.Object__" gives the same object seen as its engine base object. Its values
+// carry the manager's own address, not that of its engine object, so they are converted here; only
+// its own functions make them (a cast cannot name this class).
 #include <string>
 
 #include "engine/lua/ClassRegistration.h"
@@ -16,6 +18,10 @@ namespace type = tern::scripttype;
 constexpr const char* kAudioManager = shelltype::AudioManager;
 
 const std::string kObjectCastVariable = std::string("__") + type::Object + "__";
+
+AudioManager* selfOf(lua_State* L, const char* name) {
+    return static_cast<AudioManager*>(selfPointer(L, name, kShellErrors.badSelf));
+}
 
 int lua_AudioManager_sharedManager(lua_State* L) {
     ArgCheck(L, kShellErrors).classTable(kAudioManager).require("sharedManager");
@@ -38,34 +44,28 @@ int lua_AudioManager_new_local(lua_State* L) {
 }
 
 int lua_AudioManager_delete(lua_State* L) {
-    delete ArgCheck(L, kShellErrors).object(kAudioManager).requireSelf<AudioManager>("delete");
+    ArgCheck(L, kShellErrors).object(kAudioManager).require("delete");
+    delete selfOf(L, "delete");
     return 0;
 }
 
 int lua_AudioManager_audioFinishedCallBack(lua_State* L) {
-    ArgCheck(L, kShellErrors)
-        .object(kAudioManager)
-        .requireSelf<AudioManager>("audioFinishedCallBack")
-        ->audioFinishedCallBack();
+    ArgCheck(L, kShellErrors).object(kAudioManager).require("audioFinishedCallBack");
+    selfOf(L, "audioFinishedCallBack")->audioFinishedCallBack();
     return 0;
 }
 
 int lua_AudioManager_setBackgroundMusicCompletionListener_selector(lua_State* L) {
     constexpr const char* name = "setBackgroundMusicCompletionListener_selector";
-    AudioManager* self = ArgCheck(L, kShellErrors)
-                             .object(kAudioManager)
-                             .object(type::Object)
-                             .string()
-                             .requireSelf<AudioManager>(name);
-    self->setBackgroundMusicCompletionListener_selector(toObject<tern::Object>(L, 2),
-                                                        toCString(L, 3));
+    ArgCheck(L, kShellErrors).object(kAudioManager).object(type::Object).string().require(name);
+    selfOf(L, name)->setBackgroundMusicCompletionListener_selector(toObject<tern::Object>(L, 2),
+                                                                   toCString(L, 3));
     return 0;
 }
 
 // The read-only cast variable: self as its engine base object.
 int lua_AudioManager_get_Object(lua_State* L) {
-    auto* self = static_cast<AudioManager*>(
-        selfPointer(L, kObjectCastVariable.c_str(), kShellErrors.badSelf));
+    AudioManager* self = selfOf(L, kObjectCastVariable.c_str());
     pushPlain(L, static_cast<tern::Object*>(self), type::Object);
     return 1;
 }

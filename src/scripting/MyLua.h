@@ -49,9 +49,9 @@ class MyLua : public tern::Object {
     // --- calls of the scripts' global functions (unprotected: see callLuaFunction) ---
 
     // Calls the global `functionName` of L with the texts of `args` (string objects; any other
-    // element is passed as nil) and drops its results; a null name calls nothing. Unprotected: a missing global or a script
-    // error travels to the enclosing protected call, or ends the process through the panic
-    // handler when there is none. `fileName` is not used.
+    // element is passed as nil) and drops its results; a null name calls nothing. Unprotected: a
+    // missing global or a script error travels to the enclosing protected call, or ends the process
+    // through the panic handler when there is none. `fileName` is not used.
     static void callLuaFunction(lua_State* L, const char* fileName, const char* functionName,
                                 tern::Array* args);
     // Announces a node to the scripts: "callLuaFromC" (name, fresh id of the node).
@@ -91,9 +91,10 @@ class MyLua : public tern::Object {
     // utilities. Errors are reported, never raised; a missing file runs nothing.
     static void loadLua(const char* name);
     // The loader's compile step: decrypts an encrypted script file's content in place and compiles
-    // its text (up to the first NUL) as the chunk "@name", leaving the chunk or the compile error on
-    // the stack; no file (null) is an empty script. `status` is luaL_loadbuffer's, or a (negative)
-    // AesStatus for a damaged file, which leaves nothing on the stack; `text` is what was compiled.
+    // its text (up to the first NUL) as the chunk "@name", leaving the chunk or the compile error
+    // on the stack; no file (null) is an empty script. `status` is luaL_loadbuffer's, or a
+    // (negative) AesStatus for a damaged file, which leaves nothing on the stack; `text` is what
+    // was compiled.
     struct CompiledScript {
         int status;
         std::string_view text;

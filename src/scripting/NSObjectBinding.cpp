@@ -1,5 +1,6 @@
 // NSObject for the scripts, and the two functions its binding adds to engine classes.
 #include "engine/lua/ClassRegistration.h"
+#include "engine/lua/ScriptCasts.h"
 #include "engine/nodes/Node.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "scripting/Binding.h"
@@ -34,9 +35,10 @@ int lua_NSObject_delete(lua_State* L) {
     return 0;
 }
 
+// Self as it is: also on the classes that scripts see as NSObject's (SDKBase).
 int lua_NSObject_init(lua_State* L) {
-    NSObject* self = ArgCheck(L, kShellErrors).object(kNSObject).requireSelf<NSObject>("init");
-    pushIdentity(L, self->init(), kNSObject);
+    auto* self = ArgCheck(L, kShellErrors).object(kNSObject).requireSelf<tern::Object>("init");
+    pushIdentity(L, self, kNSObject);
     return 1;
 }
 
@@ -72,6 +74,7 @@ int lua_Node_schedule_interval(lua_State* L) {
 
 int tolua_NSObject_luabinding_open(lua_State* L) {
     declareTypes(L, {kNSObject, type::Object, type::Node});
+    registerObjectClass(kNSObject, isObjectOf<NSObject>);
     registerGlobalClass(L, kNSObject, type::Object, collect<NSObject>,
                         {{"new", lua_NSObject_new},
                          {"new_local", lua_NSObject_new_local},

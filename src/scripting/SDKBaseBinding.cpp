@@ -1,5 +1,6 @@
 // SDKBase for the scripts; its script base is NSObject.
 #include "engine/lua/ClassRegistration.h"
+#include "engine/lua/ScriptCasts.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "platform/SDKBase.h"
 #include "scripting/Binding.h"
@@ -67,6 +68,7 @@ int lua_SDKBase_showCenter(lua_State* L) {
 
 int tolua_SDKBase_luabinding_open(lua_State* L) {
     declareTypes(L, {kSDKBase, shelltype::NSObject, type::Object});
+    registerObjectClass(kSDKBase, isObjectOf<SDKBase>);
     registerGlobalClass(L, kSDKBase, shelltype::NSObject, nullptr,
                         {{"initSdk", lua_SDKBase_initSdk},
                          {"setDelegate", lua_SDKBase_setDelegate},

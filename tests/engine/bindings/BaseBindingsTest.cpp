@@ -2,6 +2,7 @@
 #include <tolua++.h>
 
 #include "engine/base/Array.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Retained.h"
 #include "engine/base/String.h"
@@ -120,6 +121,76 @@ TEST_F(BaseBindingsTest, BadArgumentsAndBadSelfRaiseScriptErrors) {
         EXPECT_NE(globalString("message").find(c.message), std::string::npos)
             << c.call << ": " << globalString("message");
     }
+}
+
+// tolua.cast gives a value of another type only for an object of that type; never a wrong one.
+TEST_F(BaseBindingsTest, ACastToATypeTheObjectIsNotGivesNil) {
+    run("text = tern.String:create('t')\n"
+        "list = tern.Array:create() list:retain() list:add(text)\n"
+        "parent = tern.Node:create() parent:retain()\n"
+        "parent:addChild(tern.Sprite:create()) parent:addChild(tern.Node:create())\n"
+        "spriteChild, nodeChild = parent:children()[1], parent:children()[2]\n"
+        "point = tern.point(1, 2)");
+    struct Case {
+        const char* cast;
+        bool gives;
+    };
+    const Case cases[] = {
+        {"tolua.cast(list:objectAt(0), 'tern.String')", true},
+        {"tolua.cast(text, 'tern.Object')", true},
+        {"tolua.cast(spriteChild, 'tern.Sprite')", true},
+        {"tolua.cast(text, 'tern.Node')", false},
+        {"tolua.cast(list:objectAt(0), 'tern.Array')", false},
+        {"tolua.cast(nodeChild, 'tern.Sprite')", false},
+        {"tolua.cast(nodeChild, 'tern.TtfLabel')", false},
+        {"tolua.cast(nodeChild, 'tern.Point')", false},
+        {"tolua.cast(nodeChild, 'tern.Director')", false},
+        {"tolua.cast(point, 'tern.Node')", false},
+        {"tolua.cast(tern.Director:shared(), 'tern.Node')", false},
+        {"tolua.cast(nodeChild, 'no.such.type')", false},
+        {"tolua.cast(nil, 'tern.Node')", false},
+    };
+    for (const Case& c : cases) {
+        run(std::string("result = ") + c.cast);
+        lua_getglobal(L, "result");
+        EXPECT_EQ(!lua_isnil(L, -1), c.gives) << c.cast;
+        lua_pop(L, 1);
+    }
+    // A refused cast leaves the value as it was; a wrong object never reaches a function.
+    EXPECT_EQ(errorOf("tolua.cast(text, 'tern.Node') assert(text:text() == 't')"), "");
+    EXPECT_EQ(errorOf("tolua.cast(nodeChild, 'tern.Sprite') nodeChild:setPosition(1, 2)"), "");
+    EXPECT_EQ(errorOf("tern.Node.addChild(text, tern.Node:create())"),
+              "bad arguments to 'tern.Node.addChild'.\n     argument #1 is 'tern.String'; "
+              "'tern.Node' expected.\n");
+    run("list:release() parent:release()");
+}
+
+// tolua.takeownership hands a value to the collector: an engine object's lifetime stays with its
+// reference count, and nothing is freed behind it.
+TEST_F(BaseBindingsTest, TakingOwnershipOfAnEngineObjectFreesNothing) {
+    run("kept = tern.Node:create() kept:retain() tolua.takeownership(kept) "
+        "local v = tern.Node:create() tolua.takeownership(v)");
+    collectGarbage();
+    run("kept = nil");
+    collectGarbage();
+    AutoreleasePool::current().drain();
+    run("again = tern.Node:create():referenceCount()");
+    EXPECT_EQ(globalNumber("again"), 1);
+}
+
+// However a value came to name another class (a cast that is not checked, a wrong push), a
+// function receives its object only as the class the object is.
+TEST_F(BaseBindingsTest, AValueOfTheWrongClassNeverReachesAFunction) {
+    Retained<String> text = String::create("t");
+    const unsigned references = text->referenceCount();
+    tolua_pushusertype(L, static_cast<Object*>(text), scripttype::Node);
+    lua_setglobal(L, "retyped");
+    EXPECT_EQ(errorOf("retyped:addChild(tern.Node:create())"),
+              "bad 'self' in 'tern.Node.addChild' (nil or a destroyed object)");
+    // As an argument it reads as no object at all.
+    run("parent = tern.Node:create() parent:addChild(retyped) children = parent:childrenCount()");
+    EXPECT_EQ(globalNumber("children"), 0);
+    EXPECT_EQ(text->referenceCount(), references);
 }
 
 }  // namespace

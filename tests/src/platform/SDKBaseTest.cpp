@@ -160,4 +160,13 @@ TEST_F(ChannelSdk, TheScriptFunctions) {
                       {SDKBase::instace(), "SDKBase", "tern.Object", true}});
 }
 
+// What the singleton inherits from NSObject treats it as the object it is.
+TEST_F(ChannelSdk, NSObjectsFunctionsTakeTheSingletonAsWhatItIs) {
+    run("sdk = SDKBase:instace() same = rawequal(sdk:init(), sdk) id = sdk:init():channelId()");
+    EXPECT_TRUE(globalTrue("same"));
+    EXPECT_EQ(globalNumber("id"), 9);
+    EXPECT_EQ(errorOf("NSObject.delete(SDKBase:instace())"), "invalid 'self' in function 'delete'");
+    EXPECT_EQ(SDKBase::instace()->channelId(), 9);
+}
+
 }  // namespace
