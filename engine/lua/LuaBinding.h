@@ -32,6 +32,7 @@
 #include "engine/base/Object.h"
 #include "engine/lua/LuaObjectPush.h"
 #include "engine/lua/LuaTexts.h"
+#include "engine/lua/ScriptReferences.h"
 #include "engine/lua/ScriptTypes.h"
 
 namespace tern::lua {
@@ -387,12 +388,16 @@ int factoryFunction(lua_State* L) {
     return 1;
 }
 
-// The collector of a class registered with one: deletes the native value or object (through its
-// virtual destructor, whatever its reference count) when the script collector frees a script value
-// that was handed to it (giveToCollector).
+// The collector of a class registered with one, run when the script collector frees a script
+// value that was handed to it (giveToCollector): an engine object gets back the one reference that
+// the value held (it lives on while anything else holds it); any other native value is deleted.
 template <typename T>
 int collect(lua_State* L) {
-    delete static_cast<T*>(tolua_tousertype(L, 1, nullptr));
+    if constexpr (std::is_base_of_v<Object, T>) {
+        releaseScriptReference(toObject<T>(L, 1));
+    } else {
+        delete static_cast<T*>(tolua_tousertype(L, 1, nullptr));
+    }
     return 0;
 }
 

@@ -4,6 +4,11 @@
 
 AudioManager* AudioManager::_currentDelegate = nullptr;
 
+AudioManager::~AudioManager() {
+    tern::AudioEngine* audio = tern::AudioEngine::shared();
+    if (audio->delegate() == this) audio->setDelegate(nullptr);
+}
+
 AudioManager* AudioManager::sharedManager() {
     if (!_currentDelegate) {
         _currentDelegate = new AudioManager();

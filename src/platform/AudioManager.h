@@ -11,7 +11,10 @@ class AudioManager : public tern::AudioDelegate, public tern::Object {
     static AudioManager* sharedManager();
 
     AudioManager() = default;
-    ~AudioManager() override = default;
+    // The audio engine forgets a manager that dies as its delegate.
+    ~AudioManager() override;
+
+    bool isSharedManager() const { return this == _currentDelegate; }
 
     void audioFinishedCallBack() override {}
     void setBackgroundMusicCompletionListener_selector(tern::Object* target,

@@ -4,12 +4,14 @@
 // its own functions make them (a cast cannot name this class).
 #include <string>
 
+#include "engine/base/Log.h"
 #include "engine/lua/ClassRegistration.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "platform/AudioManager.h"
 #include "scripting/Binding.h"
 #include "scripting/LuaBindings.h"
 #include "scripting/ScriptTypes.h"
+#include "scripting/ScriptingTexts.h"
 
 namespace {
 
@@ -31,21 +33,40 @@ int lua_AudioManager_sharedManager(lua_State* L) {
 
 int lua_AudioManager_new(lua_State* L) {
     ArgCheck(L, kShellErrors).classTable(kAudioManager).require("new");
-    pushPlain(L, new AudioManager(), kAudioManager);
+    pushPlain(L, ownedByScripts(new AudioManager()), kAudioManager);
     return 1;
 }
 
 // Also ".call", which a script reaches by calling the class table: AudioManager().
 int lua_AudioManager_new_local(lua_State* L) {
     ArgCheck(L, kShellErrors).classTable(kAudioManager).require("new_local");
-    pushPlain(L, new AudioManager(), kAudioManager);
+    pushPlain(L, ownedByScripts(new AudioManager()), kAudioManager);
     giveToCollector(L);
     return 1;
 }
 
+// The shared manager lives as long as the process; another gives back the scripts' references,
+// and its value is cut loose first when that ends it.
 int lua_AudioManager_delete(lua_State* L) {
     ArgCheck(L, kShellErrors).object(kAudioManager).require("delete");
-    delete selfOf(L, "delete");
+    AudioManager* self = selfOf(L, "delete");
+    if (self->isSharedManager()) {
+        tern::log(texts::scripting::kSingletonDelete, kAudioManager);
+        return 0;
+    }
+    unsigned owned = scriptReferences(self);
+    if (owned == 0) {
+        tern::log(texts::scripting::kDeleteRefused, kAudioManager);
+        return 0;
+    }
+    if (owned >= self->referenceCount()) detachValue(L, 1);
+    releaseAllScriptReferences(self);
+    return 0;
+}
+
+// The collector gives back the one reference the value held.
+int collectAudioManager(lua_State* L) {
+    releaseScriptReference(static_cast<AudioManager*>(tolua_tousertype(L, 1, nullptr)));
     return 0;
 }
 
@@ -74,7 +95,7 @@ int lua_AudioManager_get_Object(lua_State* L) {
 
 int tolua_AudioManager_luabinding_open(lua_State* L) {
     declareTypes(L, {kAudioManager, type::AudioDelegate, type::Object});
-    registerGlobalClass(L, kAudioManager, type::AudioDelegate, collect<AudioManager>,
+    registerGlobalClass(L, kAudioManager, type::AudioDelegate, collectAudioManager,
                         {{"new", lua_AudioManager_new},
                          {"new_local", lua_AudioManager_new_local},
                          {".call", lua_AudioManager_new_local},

@@ -1,4 +1,5 @@
 // NSObject for the scripts, and the two functions its binding adds to engine classes.
+#include "engine/base/Log.h"
 #include "engine/lua/ClassRegistration.h"
 #include "engine/lua/ScriptCasts.h"
 #include "engine/nodes/Node.h"
@@ -18,20 +19,24 @@ constexpr const char* kNSObject = shelltype::NSObject;
 
 int lua_NSObject_new(lua_State* L) {
     ArgCheck(L, kShellErrors).classTable(kNSObject).require("new");
-    pushIdentity(L, new NSObject(), kNSObject);
+    pushIdentity(L, ownedByScripts(new NSObject()), kNSObject);
     return 1;
 }
 
 // Also ".call", which a script reaches by calling the class table: NSObject().
 int lua_NSObject_new_local(lua_State* L) {
     ArgCheck(L, kShellErrors).classTable(kNSObject).require("new_local");
-    pushIdentity(L, new NSObject(), kNSObject);
+    pushIdentity(L, ownedByScripts(new NSObject()), kNSObject);
     giveToCollector(L);
     return 1;
 }
 
+// Gives back every reference the scripts own: the object dies unless something else holds it.
 int lua_NSObject_delete(lua_State* L) {
-    delete ArgCheck(L, kShellErrors).object(kNSObject).requireSelf<NSObject>("delete");
+    NSObject* self = ArgCheck(L, kShellErrors).object(kNSObject).requireSelf<NSObject>("delete");
+    if (releaseAllScriptReferences(self) == 0) {
+        tern::log(texts::scripting::kDeleteRefused, kNSObject);
+    }
     return 0;
 }
 
@@ -44,7 +49,7 @@ int lua_NSObject_init(lua_State* L) {
 
 int lua_NSObject_alloc(lua_State* L) {
     ArgCheck(L, kShellErrors).classTable(kNSObject).require("alloc");
-    pushIdentity(L, NSObject::alloc(), kNSObject);
+    pushIdentity(L, ownedByScripts(NSObject::alloc()), kNSObject);
     return 1;
 }
 

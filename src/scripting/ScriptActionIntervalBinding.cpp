@@ -16,7 +16,7 @@ constexpr const char* kScriptActionInterval = shelltype::ScriptActionInterval;
 
 int lua_ScriptActionInterval_create(lua_State* L) {
     ArgCheck(L, kShellErrors).classTable(kScriptActionInterval).require("create");
-    pushIdentity(L, new ScriptActionInterval(), kScriptActionInterval);
+    pushIdentity(L, ownedByScripts(new ScriptActionInterval()), kScriptActionInterval);
     return 1;
 }
 

@@ -26,7 +26,7 @@ int lua_ScriptProgressTo_setUpdateCallBack(lua_State* L) {
 
 int lua_ScriptProgressTo_create(lua_State* L) {
     ArgCheck(L, kShellErrors).classTable(kScriptProgressTo).require("create");
-    pushPlain(L, new ScriptProgressTo(), kScriptProgressTo);
+    pushPlain(L, ownedByScripts(new ScriptProgressTo()), kScriptProgressTo);
     return 1;
 }
 

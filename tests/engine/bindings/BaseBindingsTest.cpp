@@ -8,6 +8,7 @@
 #include "engine/base/String.h"
 #include "engine/lua/LuaBinding.h"
 #include "engine/script/ScriptTypeNames.h"
+#include "support/CapturedLog.h"
 #include "support/LuaTestSupport.h"
 
 namespace tern {
@@ -120,6 +121,62 @@ TEST_F(BaseBindingsTest, BadArgumentsAndBadSelfRaiseScriptErrors) {
         EXPECT_FALSE(globalTrue("ok")) << c.call;
         EXPECT_NE(globalString("message").find(c.message), std::string::npos)
             << c.call << ": " << globalString("message");
+    }
+}
+
+// A script gives back only the references it owns: one per retain it made. Every other holder
+// (the autorelease pool, a parent, a container) keeps its own.
+TEST_F(BaseBindingsTest, AScriptReleasesOnlyWhatItRetained) {
+    struct Case {
+        const char* what;
+        const char* code;      // leaves the object under test in `o`, `o` then released
+        int refusals;          // log lines that refuse a release or an autorelease
+        bool aliveAfterFrame;  // once the pool has drained
+    };
+    const Case cases[] = {
+        {"an autoreleased node", "o = tern.Node:create() o:release()", 1, false},
+        {"an autoreleased node, autoreleased again", "o = tern.Node:create() o:autorelease()", 1,
+         false},
+        {"a child of a held parent",
+         "p = tern.Node:create() p:retain() o = tern.Node:create() p:addChild(o) o:release()", 1,
+         true},
+        {"an element of a held array",
+         "a = tern.Array:create() a:retain() o = tern.String:create('x') a:add(o) o:release()", 1,
+         true},
+        {"one release too many",
+         "o = tern.Node:create() o:retain() o:retain() o:release() o:release() o:release()", 1,
+         false},
+        {"a retain given back", "o = tern.Node:create() o:retain() o:release()", 0, false},
+        {"a retain handed to the pool", "o = tern.Node:create() o:retain() o:autorelease()", 0,
+         false},
+        {"a retain kept", "o = tern.Node:create() o:retain()", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::CapturedLog log;
+        run(c.code);
+        lua_getglobal(L, "o");
+        Object* object = lua::toObject<Object>(L, -1);
+        lua_pop(L, 1);
+        ASSERT_NE(object, nullptr) << "nothing a script released may be destroyed at once";
+        const uint32_t id = object->uniqueId();
+        run("watched = o o = nil");
+        const long before = Object::liveCount();
+        AutoreleasePool::current().drain();
+        AutoreleasePool::current().drain();
+        lua_getglobal(L, "watched");
+        bool alive = lua::toObject<Object>(L, -1) != nullptr;
+        lua_pop(L, 1);
+        EXPECT_EQ(alive, c.aliveAfterFrame) << "object " << id << ", live before " << before;
+        ASSERT_EQ(log.lines().size(), static_cast<size_t>(c.refusals));
+        for (const std::string& line : log.lines()) {
+            EXPECT_NE(line.find("refused"), std::string::npos) << line;
+        }
+        if (alive) {
+            EXPECT_EQ(errorOf("watched:referenceCount()"), "");
+        }
+        run("if p then p:release() p = nil end if a then a:release() a = nil end watched = nil");
+        AutoreleasePool::current().drain();
     }
 }
 
