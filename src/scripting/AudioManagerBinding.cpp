@@ -21,8 +21,11 @@ constexpr const char* kAudioManager = shelltype::AudioManager;
 
 const std::string kObjectCastVariable = std::string("__") + type::Object + "__";
 
+// Self, raising the invalid-self error for nil or a manager that has died.
 AudioManager* selfOf(lua_State* L, const char* name) {
-    return static_cast<AudioManager*>(selfPointer(L, name, kShellErrors.badSelf));
+    void* self = selfPointer(L, name, kShellErrors.badSelf);
+    if (!AudioManager::isLive(self)) raiseBadSelf(L, name, kShellErrors.badSelf);
+    return static_cast<AudioManager*>(self);
 }
 
 int lua_AudioManager_sharedManager(lua_State* L) {
@@ -66,7 +69,8 @@ int lua_AudioManager_delete(lua_State* L) {
 
 // The collector gives back the one reference the value held.
 int collectAudioManager(lua_State* L) {
-    releaseScriptReference(static_cast<AudioManager*>(tolua_tousertype(L, 1, nullptr)));
+    void* manager = tolua_tousertype(L, 1, nullptr);
+    if (AudioManager::isLive(manager)) releaseScriptReference(static_cast<AudioManager*>(manager));
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/AutoreleasePool.h"
 #include "platform/AudioManager.h"
 #include "scripting/LuaBindings.h"
 #include "support/CapturedLog.h"
@@ -95,6 +96,18 @@ TEST_F(AudioManagerScripts, ACollectedManagerThatAnArrayHoldsLivesOn) {
     collectGarbage();
     run("count = list:objectAt(0):referenceCount() list:release()");
     EXPECT_EQ(globalNumber("count"), 1);
+}
+
+// A manager that dies while a script still has its value (an array held its last reference) is
+// never reached through that value.
+TEST_F(AudioManagerScripts, AManagerThatDiedElsewhereIsNoLongerReached) {
+    run("m = AudioManager:new() list = tern.Array:create() list:retain() "
+        "list:add(m['__tern.Object__']) m:delete() list:release()");
+    tern::AutoreleasePool::current().drain();
+    EXPECT_EQ(errorOf("m:audioFinishedCallBack()"),
+              "invalid 'self' in function 'audioFinishedCallBack'");
+    run("m = nil");
+    collectGarbage();
 }
 
 }  // namespace
