@@ -14,6 +14,7 @@
 #include "engine/lua/ClassRegistration.h"
 #include "engine/lua/LuaBinding.h"
 #include "engine/lua/LuaFunctionRefs.h"
+#include "engine/lua/ScriptCasts.h"
 #include "engine/nodes/Node.h"
 #include "engine/script/ScriptHandlerSlot.h"
 
@@ -60,6 +61,9 @@ int scaleToCreate(lua_State* L) {
 }  // namespace
 
 void openActionBindings(lua_State* L) {
+    registerObjectClasses<Action, FiniteTimeAction, ActionInterval, ActionInstant, CallFunc,
+                          Sequence, Repeat, RepeatForever, DelayTime, MoveTo, MoveBy, ScaleTo,
+                          RotateTo, FadeTo, FadeIn, FadeOut, ProgressTo>();
     declareTypes(
         L, {type::Action, type::FiniteTimeAction, type::ActionInterval, type::ActionInstant,
             type::CallFunc, type::Sequence, type::Repeat, type::RepeatForever, type::DelayTime,

@@ -3,9 +3,11 @@
 
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
+#include "engine/base/Log.h"
 #include "engine/base/String.h"
 #include "engine/lua/ClassRegistration.h"
 #include "engine/lua/LuaBinding.h"
+#include "engine/lua/ScriptCasts.h"
 
 namespace tern::lua {
 
@@ -21,8 +23,28 @@ int isNull(lua_State* L) {
     return 1;
 }
 
+// A script retains, releases and autoreleases only its own references (ScriptReferences.h): a
+// release that would take another holder's reference is refused with a log line.
+int objectRetain(lua_State* L) {
+    Object* self = ArgCheck(L).object(type::Object).requireSelf<Object>();
+    self->retain();
+    adoptScriptReference(self);
+    return 0;
+}
+
+int objectRelease(lua_State* L) {
+    Object* self = ArgCheck(L).object(type::Object).requireSelf<Object>();
+    if (!releaseScriptReference(self))
+        log(texts::lua::kReleaseRefused, boundName(L), self->uniqueId());
+    return 0;
+}
+
 int objectAutorelease(lua_State* L) {
-    ArgCheck(L).object(type::Object).requireSelf<Object>()->autorelease();
+    Object* self = ArgCheck(L).object(type::Object).requireSelf<Object>();
+    if (!autoreleaseScriptReference(self)) {
+        log(texts::lua::kReleaseRefused, boundName(L), self->uniqueId());
+    }
+    lua_settop(L, 1);
     return 1;
 }
 
@@ -161,11 +183,12 @@ int dictionaryAllKeys(lua_State* L) {
 }  // namespace
 
 void openBaseBindings(lua_State* L) {
+    registerObjectClasses<Object, String, Array, Dictionary>();
     declareTypes(L, {type::Object, type::String, type::Array, type::Dictionary});
     registerModuleFunctions(L, {{"isNull", isNull}});
     registerClass(L, "Object", type::Object, "", nullptr,
-                  {{"retain", action<&Object::retain>},
-                   {"release", action<&Object::release>},
+                  {{"retain", objectRetain},
+                   {"release", objectRelease},
                    {"autorelease", objectAutorelease},
                    {"referenceCount", getter<&Object::referenceCount>},
                    {"uniqueId", getter<&Object::uniqueId>}});

@@ -3,6 +3,7 @@
 #include <tolua++.h>
 
 #include "engine/lua/LuaStackGuard.h"
+#include "engine/lua/ScriptCasts.h"
 
 namespace tern::lua {
 
@@ -23,6 +24,7 @@ void openEngineBindings(lua_State* L) {
     lua_rawset(L, LUA_REGISTRYINDEX);
 
     tolua_open(L);
+    installCheckedCast(L);
     openBaseBindings(L);
     openValueBindings(L);
     openNodeBindings(L);

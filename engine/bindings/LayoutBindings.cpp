@@ -10,6 +10,7 @@
 #include "engine/layout/NodeLoaderLibrary.h"
 #include "engine/lua/ClassRegistration.h"
 #include "engine/lua/LuaBinding.h"
+#include "engine/lua/ScriptCasts.h"
 
 namespace tern::lua {
 
@@ -61,6 +62,8 @@ int libraryShared(lua_State* L) {
 }  // namespace
 
 void openLayoutBindings(lua_State* L) {
+    registerObjectClasses<LayoutReader, LayoutAnimationManager, LayoutFileNode, NodeLoaderLibrary,
+                          NodeLoader>();
     declareTypes(L, {type::LayoutReader, type::LayoutAnimationManager, type::LayoutFileNode,
                      type::NodeLoaderLibrary, type::NodeLoader, type::Object, type::Node});
     registerClass(L, "NodeLoader", type::NodeLoader, type::Object, nullptr, {});

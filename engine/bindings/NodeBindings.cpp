@@ -5,6 +5,7 @@
 #include "engine/bindings/EngineScriptTypes.h"
 #include "engine/lua/ClassRegistration.h"
 #include "engine/lua/LuaBinding.h"
+#include "engine/lua/ScriptCasts.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/LayerColour.h"
 #include "engine/nodes/ProgressTimer.h"
@@ -182,6 +183,8 @@ int ttfLabelCreate(lua_State* L) {
 }  // namespace
 
 void openNodeBindings(lua_State* L) {
+    registerObjectClasses<Node, Scene, Layer, LayerColour, LayerGradient, Sprite, TtfLabel,
+                          ProgressTimer>();
     declareTypes(L, {type::Node, type::Scene, type::Layer, type::LayerColour, type::LayerGradient,
                      type::Sprite, type::TtfLabel, type::ProgressTimer, type::Action, type::Point,
                      type::Size, type::Rect, type::Rgb, type::Rgba});

@@ -8,6 +8,7 @@
 #include "engine/input/Touch.h"
 #include "engine/lua/ClassRegistration.h"
 #include "engine/lua/LuaBinding.h"
+#include "engine/lua/ScriptCasts.h"
 #include "engine/nodes/Scene.h"
 
 namespace tern::lua {
@@ -56,6 +57,7 @@ int glViewShared(lua_State* L) {
 }  // namespace
 
 void openServiceBindings(lua_State* L) {
+    registerObjectClasses<Touch>();
     declareTypes(L, {type::Director,
                      type::GLView,
                      type::Scheduler,

@@ -7,6 +7,7 @@
 #include "engine/bindings/WidgetScriptTypes.h"
 #include "engine/lua/ClassRegistration.h"
 #include "engine/lua/LuaBinding.h"
+#include "engine/lua/ScriptCasts.h"
 #include "engine/widgets/BitmapFontLabel.h"
 #include "engine/widgets/ControlButton.h"
 #include "engine/widgets/EditBox.h"
@@ -108,6 +109,10 @@ int controlSendActions(lua_State* L) {
 }  // namespace
 
 void openWidgetBindings(lua_State* L) {
+    registerObjectClasses<MenuItem, MenuItemSprite, MenuItemImage, MenuItemLabel, MenuItemFont,
+                          MenuItemAtlasFont, MenuItemToggle, Menu, Control, ControlButton, EditBox,
+                          NinePatchSprite, ScrollView, TableView, TableViewCell, BitmapFontLabel,
+                          LabelAtlas, ParticleSystemQuad, TextInputNode>();
     declareTypes(
         L,
         {type::MenuItem,     type::MenuItemSprite,     type::MenuItemImage,  type::MenuItemLabel,

@@ -34,13 +34,20 @@ void registerFunctions(lua_State* L, const char* owner,
     }
 }
 
+// The collector of a class registered without one. tolua++ would free() the pointer of a value
+// handed to its collector (tolua.takeownership); objects here are deleted, and engine objects die
+// by their reference count, so such a value is let go and its object left alone.
+int ignoreCollection(lua_State*) {
+    return 0;
+}
+
 void registerClassIn(lua_State* L, bool inEngine, const char* scriptName, const char* typeName,
                      const char* base, lua_CFunction collector,
                      std::initializer_list<BoundFunction> functions,
                      std::initializer_list<BoundVariable> variables) {
     StackGuard guard(L);
     inModule(L, inEngine, [&] {
-        tolua_cclass(L, scriptName, typeName, base, collector);
+        tolua_cclass(L, scriptName, typeName, base, collector ? collector : ignoreCollection);
         tolua_beginmodule(L, scriptName);
         registerFunctions(L, typeName, functions);
         for (const BoundVariable& bound : variables) {

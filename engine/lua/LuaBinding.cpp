@@ -93,8 +93,43 @@ int raiseArgumentError(lua_State* L, const char* functionName, tolua_Error* erro
 
 void* selfPointer(lua_State* L, const char* functionName, const char* badSelf) {
     void* pointer = tolua_tousertype(L, 1, nullptr);
-    if (!pointer) luaL_error(L, badSelf, functionName);
+    if (!pointer) raiseBadSelf(L, functionName, badSelf);
     return pointer;
+}
+
+int raiseBadSelf(lua_State* L, const char* functionName, const char* badSelf) {
+    return luaL_error(L, badSelf, functionName);
+}
+
+bool isOfType(lua_State* L, int metatable, const char* typeName) {
+    if (metatable < 0 && metatable > LUA_REGISTRYINDEX) metatable = lua_gettop(L) + 1 + metatable;
+    luaL_getmetatable(L, typeName);
+    bool same = lua_rawequal(L, -1, metatable);
+    lua_pop(L, 1);
+    if (same) return true;
+    // tolua++ keeps, for each class's metatable, the set of its bases' type names.
+    lua_pushliteral(L, "tolua_super");
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    bool derived = false;
+    if (lua_istable(L, -1)) {
+        lua_pushvalue(L, metatable);
+        lua_rawget(L, -2);
+        if (lua_istable(L, -1)) {
+            lua_getfield(L, -1, typeName);
+            derived = lua_toboolean(L, -1);
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return derived;
+}
+
+bool holdsEngineObject(lua_State* L, int lo) {
+    if (lua_type(L, lo) != LUA_TUSERDATA || !lua_getmetatable(L, lo)) return false;
+    bool engineObject = isOfType(L, lua_gettop(L), scripttype::Object);
+    lua_pop(L, 1);
+    return engineObject;
 }
 
 int toInt(lua_State* L, int lo) {

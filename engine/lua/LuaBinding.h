@@ -32,6 +32,7 @@
 #include "engine/base/Object.h"
 #include "engine/lua/LuaObjectPush.h"
 #include "engine/lua/LuaTexts.h"
+#include "engine/lua/ScriptReferences.h"
 #include "engine/lua/ScriptTypes.h"
 
 namespace tern::lua {
@@ -47,9 +48,22 @@ bool toBoolean(lua_State* L, int lo);
 std::string toString(lua_State* L, int lo);   // a copy; "" for nil
 const char* toCString(lua_State* L, int lo);  // the script's own text; null for nil
 
+// Whether the metatable at `metatable` is that of `typeName` or of a class derived from it.
+bool isOfType(lua_State* L, int metatable, const char* typeName);
+// Whether the value at `lo` stands for an engine object: a userdata of tern.Object or a class
+// derived from it. Such a value carries the address of its object's tern::Object.
+bool holdsEngineObject(lua_State* L, int lo);
+
+// The native object at `lo`. An engine object is checked against the class it is: a value that
+// names another class (a cast, a wrong push) reads as null, never as a wrong object.
 template <typename T>
 T* toObject(lua_State* L, int lo) {
-    return static_cast<T*>(tolua_tousertype(L, lo, nullptr));
+    if constexpr (std::is_base_of_v<Object, T>) {
+        if (!holdsEngineObject(L, lo)) return nullptr;
+        return dynamic_cast<T*>(static_cast<Object*>(tolua_tousertype(L, lo, nullptr)));
+    } else {
+        return static_cast<T*>(tolua_tousertype(L, lo, nullptr));
+    }
 }
 
 // The value at `lo` (checked first); a default value for nil.
@@ -197,15 +211,18 @@ const char* boundName(lua_State* L);
 int raiseArgumentError(lua_State* L, const char* functionName, tolua_Error* error,
                        const char* format = texts::lua::kBadArguments);
 
-// The native object at position 1 (self); raises `badSelf` naming `functionName` when it is nil
-// or its object has died.
+// The native pointer at position 1 (self), unchecked; raises `badSelf` naming `functionName` when
+// it is nil or its object has died. For the few classes whose values are no engine objects.
 void* selfPointer(lua_State* L, const char* functionName, const char* badSelf);
+// Raises `badSelf` naming `functionName`. Never returns.
+int raiseBadSelf(lua_State* L, const char* functionName, const char* badSelf);
 
 template <typename T>
 T* ArgCheck::requireSelf(const char* functionName) {
     require(functionName);
-    return static_cast<T*>(
-        selfPointer(L_, functionName ? functionName : boundName(L_), texts_.badSelf));
+    T* self = toObject<T>(L_, 1);
+    if (!self) raiseBadSelf(L_, functionName ? functionName : boundName(L_), texts_.badSelf);
+    return self;
 }
 
 // --- pushes ------------------------------------------------------------------------------------
@@ -371,12 +388,16 @@ int factoryFunction(lua_State* L) {
     return 1;
 }
 
-// The collector of a class registered with one: deletes the native value or object (through its
-// virtual destructor, whatever its reference count) when the script collector frees a script value
-// that was handed to it (giveToCollector).
+// The collector of a class registered with one, run when the script collector frees a script
+// value that was handed to it (giveToCollector): an engine object gets back the one reference that
+// the value held (it lives on while anything else holds it); any other native value is deleted.
 template <typename T>
 int collect(lua_State* L) {
-    delete static_cast<T*>(tolua_tousertype(L, 1, nullptr));
+    if constexpr (std::is_base_of_v<Object, T>) {
+        releaseScriptReference(toObject<T>(L, 1));
+    } else {
+        delete static_cast<T*>(tolua_tousertype(L, 1, nullptr));
+    }
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/lua/LuaStackGuard.h"
 #include "engine/lua/LuaTexts.h"
+#include "engine/lua/ScriptReferences.h"
 #include "engine/script/ScriptTypeNames.h"
 
 namespace tern::lua {
@@ -204,8 +205,14 @@ void pushObjectIdentity(lua_State* L, uint32_t uniqueId, int* referenceSlot, voi
     lua_pop(L, 1);
 }
 
+void detachValue(lua_State* L, int index) {
+    StackGuard guard(L);
+    if (lua_type(L, index) == LUA_TUSERDATA) detach(L, index);
+}
+
 void forgetObject(lua_State* L, Object* object) {
     StackGuard guard(L);
+    forgetScriptReferences(object);
     int* slot = object->scriptReferenceSlot();
     if (*slot != 0) {
         *slot = 0;

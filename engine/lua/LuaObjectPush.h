@@ -29,4 +29,9 @@ void pushIdentity(lua_State* L, T* object, const char* typeName) {
 // later object at the same address gets a value of its own.
 void forgetObject(lua_State* L, Object* object);
 
+// Cuts the script value at `index` loose from its native pointer, as forgetObject does, for a
+// value whose object is about to die and that forgetObject would not find (its pointer is not its
+// engine object's address).
+void detachValue(lua_State* L, int index);
+
 }  // namespace tern::lua

@@ -32,6 +32,52 @@ void logError(lua_State* L) {
     }
 }
 
+// Finds a module on package.path and compiles it with loadSourceChunk. Returns 1 with the chunk
+// on the stack, 0 with the places it looked, or -1 with the error text; raises nothing, so that no
+// native object is alive when the caller raises.
+int findSourceModule(lua_State* L, const char* name) {
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "searchpath");
+    lua_pushstring(L, name);
+    lua_getfield(L, -3, "path");
+    lua_call(L, 2, 2);
+    if (lua_isnil(L, -2)) {
+        lua_replace(L, -3);
+        lua_pop(L, 1);
+        return 0;
+    }
+    lua_pop(L, 1);
+    std::string path = lua_tostring(L, -1);
+    lua_pop(L, 2);
+    std::optional<std::string> code = FileUtils::shared()->readFile(path);
+    if (!code) {
+        lua_pushfstring(L, texts::lua::kModuleUnreadable, path.c_str());
+        return 0;
+    }
+    std::string chunkName = "@" + path;
+    if (loadSourceChunk(L, code->data(), code->size(), chunkName.c_str()) == 0) return 1;
+    std::string error = lua_tostring(L, -1);
+    lua_pop(L, 1);
+    lua_pushfstring(L, texts::lua::kModuleLoadError, name, path.c_str(), error.c_str());
+    return -1;
+}
+
+// `require`'s loader of script files (in place of the interpreter's, which takes precompiled
+// chunks too).
+int sourceModuleLoader(lua_State* L) {
+    const char* name = luaL_checkstring(L, 1);
+    if (findSourceModule(L, name) < 0) return lua_error(L);
+    return 1;
+}
+
+void installSourceModuleLoader(lua_State* L) {
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "loaders");
+    lua_pushcfunction(L, sourceModuleLoader);
+    lua_rawseti(L, -2, 2);
+    lua_pop(L, 2);
+}
+
 int resultAsInt(lua_State* L, int index) {
     if (lua_type(L, index) == LUA_TBOOLEAN) return lua_toboolean(L, index) ? 1 : 0;
     return lua_type(L, index) == LUA_TNUMBER ? lua::toInt(L, index) : 0;
@@ -39,8 +85,13 @@ int resultAsInt(lua_State* L, int index) {
 
 }  // namespace
 
+int loadSourceChunk(lua_State* L, const char* text, size_t length, const char* chunkName) {
+    return luaL_loadbufferx(L, text, length, chunkName, "t");
+}
+
 LuaStack::LuaStack() : L_(luaL_newstate()) {
     luaL_openlibs(L_);
+    installSourceModuleLoader(L_);
     tolua_open(L_);
 }
 
@@ -108,9 +159,7 @@ int LuaStack::executeScriptFile(const std::string& path) {
         return LUA_ERRFILE;
     }
     std::string chunkName = "@" + file;
-    // Source text only: precompiled chunks are not checked by the interpreter, and script files
-    // may come from an update.
-    int status = luaL_loadbufferx(L_, code->data(), code->size(), chunkName.c_str(), "t");
+    int status = loadSourceChunk(L_, code->data(), code->size(), chunkName.c_str());
     if (status != 0) {
         logError(L_);
         lua_pop(L_, 2);

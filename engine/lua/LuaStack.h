@@ -2,6 +2,7 @@
 // search paths, pushes values and calls script functions held by reference.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,12 @@ struct lua_State;
 namespace tern {
 
 class Object;
+
+// Compiles source text as a chunk named `chunkName`, leaving the chunk or the error message on the
+// stack (luaL_loadbuffer's status). Precompiled chunks are refused: the interpreter does not check
+// them, and script files may come from an update. Every script file the engine or the shell runs
+// is loaded through here.
+int loadSourceChunk(lua_State* L, const char* text, size_t length, const char* chunkName);
 
 class LuaStack {
   public:

@@ -10,8 +10,14 @@ class AudioManager : public tern::AudioDelegate, public tern::Object {
     // The one registered instance, created on first use; it lives until the process ends.
     static AudioManager* sharedManager();
 
-    AudioManager() = default;
-    ~AudioManager() override = default;
+    AudioManager();
+    // The audio engine forgets a manager that dies as its delegate.
+    ~AudioManager() override;
+
+    bool isSharedManager() const { return this == _currentDelegate; }
+    // Whether `pointer` is a manager that has not died. Script values carry a manager's own
+    // address, which the engine's object bookkeeping does not know, so the binding asks here.
+    static bool isLive(const void* pointer);
 
     void audioFinishedCallBack() override {}
     void setBackgroundMusicCompletionListener_selector(tern::Object* target,

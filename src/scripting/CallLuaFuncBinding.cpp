@@ -1,5 +1,6 @@
 // CallLuaFunc for the scripts.
 #include "engine/lua/ClassRegistration.h"
+#include "engine/lua/ScriptCasts.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "scripting/Binding.h"
 #include "scripting/CallLuaFunc.h"
@@ -22,6 +23,7 @@ int lua_CallLuaFunc_create(lua_State* L) {
 
 int tolua_CallLuaFunc_luabinding_open(lua_State* L) {
     declareTypes(L, {kCallLuaFunc, type::CallFunc});
+    registerObjectClass(kCallLuaFunc, isObjectOf<CallLuaFunc>);
     registerGlobalClass(L, kCallLuaFunc, type::CallFunc, nullptr,
                         {{"create", lua_CallLuaFunc_create}});
     return 1;

@@ -4,6 +4,7 @@
 
 #include "engine/lua/ClassRegistration.h"
 #include "engine/lua/LuaFunctionRefs.h"
+#include "engine/lua/ScriptCasts.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "scripting/Binding.h"
 #include "scripting/LuaBindings.h"
@@ -65,6 +66,8 @@ void registerEventConstants(lua_State* L) {
 
 int tolua_LuaEventHandler_luabinding_open(lua_State* L) {
     declareTypes(L, {kLuaEventHandler, kLuaCallFuncInterval, type::Layer, type::ActionInterval});
+    registerObjectClass(kLuaEventHandler, isObjectOf<LuaEventHandler>);
+    registerObjectClass(kLuaCallFuncInterval, isObjectOf<LuaCallFuncInterval>);
     registerGlobalClass(L, kLuaEventHandler, type::Layer, nullptr,
                         {{"create", lua_LuaEventHandler_create},
                          {"createAppHandler", lua_LuaEventHandler_createAppHandler}});

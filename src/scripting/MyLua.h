@@ -49,9 +49,9 @@ class MyLua : public tern::Object {
     // --- calls of the scripts' global functions (unprotected: see callLuaFunction) ---
 
     // Calls the global `functionName` of L with the texts of `args` (string objects; any other
-    // element is passed as nil) and drops its results. Unprotected: a missing global or a script
-    // error travels to the enclosing protected call, or ends the process through the panic
-    // handler when there is none. `fileName` is not used.
+    // element is passed as nil) and drops its results; a null name calls nothing. Unprotected: a
+    // missing global or a script error travels to the enclosing protected call, or ends the process
+    // through the panic handler when there is none. `fileName` is not used.
     static void callLuaFunction(lua_State* L, const char* fileName, const char* functionName,
                                 tern::Array* args);
     // Announces a node to the scripts: "callLuaFromC" (name, fresh id of the node).
@@ -142,7 +142,9 @@ class MyLua : public tern::Object {
     static std::string fileExt(const char* path);
     // The text after the last '/' without its last '.' and what follows.
     static std::string fileName(const char* path);
-    // The array under key in "plist/name.plist" (read once per run and kept), or null.
+    // The array under key in "plist/name.plist", or null. The file is read at every call (an
+    // updated list is seen at once) and every dictionary read is kept for the rest of the run, so
+    // every array handed out stays valid.
     static tern::Array* getNameListWithKey(const char* key);
     static tern::Rect rectx_y_w_h(float x, float y, float w, float h);
     static tern::Rect cgRectZeroWithSize(const tern::Size& size);
@@ -155,7 +157,7 @@ class MyLua : public tern::Object {
     static tern::ProgressTimer* createRadialProgressTimeWithSprite(tern::Node* sprite);
 
     // Device services through the Java activity (MyLuaDevice.cpp). A service the activity lacks
-    // does nothing; a missing text answer is "".
+    // does nothing; a missing text answer is "". A null link asks for nothing.
     static std::string uniqueInstallationIdentifier();
     static const char* wkaddr();
     static const char* deviceToken();

@@ -2,6 +2,7 @@
 #include "engine/base/Array.h"
 #include "engine/base/String.h"
 #include "engine/lua/ClassRegistration.h"
+#include "engine/lua/ScriptCasts.h"
 #include "engine/nodes/Node.h"
 #include "engine/nodes/ProgressTimer.h"
 #include "engine/script/ScriptTypeNames.h"
@@ -260,6 +261,7 @@ int lua_MyLua_luaSub_from_to(lua_State* L) {
 int tolua_MyLua_luabinding_open(lua_State* L) {
     declareTypes(L, {kMyLua, type::Object, type::Node, type::Array, type::LayoutAnimationManager,
                      type::ProgressTimer, type::Point, type::Size, type::Rect, type::BezierConfig});
+    registerObjectClass(kMyLua, isObjectOf<MyLua>);
     registerGlobalClass(
         L, kMyLua, type::Object, nullptr,
         {{"getInstance", lua_MyLua_getInstance},

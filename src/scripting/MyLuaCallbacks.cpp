@@ -52,6 +52,7 @@ std::string MyLua::floatText(float value) {
 
 void MyLua::callLuaFunction(lua_State* L, const char*, const char* functionName,
                             tern::Array* args) {
+    if (!functionName) return;  // scripts can pass nil: the string check lets it through
     callGlobalWith(L, functionName, args ? static_cast<int>(args->count()) : 0, [&](int i) {
         auto* text = dynamic_cast<tern::String*>(args->objectAt(static_cast<size_t>(i)));
         if (text) {

@@ -20,7 +20,9 @@ const char* MyLua::deviceToken() {
     return "Brellianto";
 }
 
+// A nil text from a script (the string check lets it through) asks for nothing.
 void MyLua::callWebView(const char* url, int x, int y, int width, int height) {
+    if (!url) return;
     javaactivity::call(method::kOpenWebView, {url, x, y, width, height});
 }
 
@@ -29,6 +31,7 @@ void MyLua::removeWebView() {
 }
 
 void MyLua::openURL(const char* url) {
+    if (!url) return;
     tern::log("%s", texts::scripting::kOpenUrl);
     auto found = javaactivity::find(method::kOpenURL);
     if (!found) return;

@@ -59,6 +59,8 @@ void MyLua::loadLua(const char* name) {
     int top = lua_gettop(L);
     CompiledScript compiled = compileScript(L, file ? &*file : nullptr, name);
     if (compiled.status < 0) {
+        // Reported as any script that fails, then why: a damaged file or another key.
+        tern::log("%s", texts::scripting::kDostringError);
         tern::log(texts::scripting::kDamagedScript, path.c_str(),
                   crypto::aesStatusText(compiled.status));
         return;
@@ -87,10 +89,9 @@ MyLua::CompiledScript MyLua::compileScript(lua_State* L, std::string* file, cons
         }
     }
     // The chunk is named after the script, so that errors raised later in its functions say where
-    // they come from. Only source text is compiled: the interpreter does not check precompiled
-    // chunks, and a damaged or hostile one from an update could corrupt memory.
+    // they come from; like every script file, it is compiled from source text only.
     std::string chunkName = std::string("@") + name;
-    return {luaL_loadbufferx(L, text, length, chunkName.c_str(), "t"), {text, length}};
+    return {tern::loadSourceChunk(L, text, length, chunkName.c_str()), {text, length}};
 }
 
 void MyLua::import(const char* name) {

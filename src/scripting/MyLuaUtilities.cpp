@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
@@ -84,15 +85,15 @@ std::string MyLua::fileName(const char* path) {
 }
 
 tern::Array* MyLua::getNameListWithKey(const char* key) {
-    // Read once and kept for the run, so every array handed out stays valid; a list that is not
-    // there yet is looked for again next time.
-    static tern::Dictionary* names = nullptr;
-    if (!names) {
-        tern::FileUtils* files = tern::FileUtils::shared();
-        names = tern::PropertyList::readDictionary(files->fullPathForFilename(kNameListFile));
-        if (names) names->retain();
-    }
-    if (!names || !key) return nullptr;
+    if (!key) return nullptr;
+    // Every list read is held for the run: the scripts keep the arrays they were given without a
+    // reference of their own.
+    static std::vector<tern::Retained<tern::Dictionary>> readLists;
+    tern::FileUtils* files = tern::FileUtils::shared();
+    tern::Dictionary* names =
+        tern::PropertyList::readDictionary(files->fullPathForFilename(kNameListFile));
+    if (!names) return nullptr;
+    readLists.emplace_back(names);
     return dynamic_cast<tern::Array*>(names->objectForKey(key));
 }
 

@@ -1,5 +1,7 @@
 // NSObject for the scripts, and the two functions its binding adds to engine classes.
+#include "engine/base/Log.h"
 #include "engine/lua/ClassRegistration.h"
+#include "engine/lua/ScriptCasts.h"
 #include "engine/nodes/Node.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "scripting/Binding.h"
@@ -17,32 +19,37 @@ constexpr const char* kNSObject = shelltype::NSObject;
 
 int lua_NSObject_new(lua_State* L) {
     ArgCheck(L, kShellErrors).classTable(kNSObject).require("new");
-    pushIdentity(L, new NSObject(), kNSObject);
+    pushIdentity(L, ownedByScripts(new NSObject()), kNSObject);
     return 1;
 }
 
 // Also ".call", which a script reaches by calling the class table: NSObject().
 int lua_NSObject_new_local(lua_State* L) {
     ArgCheck(L, kShellErrors).classTable(kNSObject).require("new_local");
-    pushIdentity(L, new NSObject(), kNSObject);
+    pushIdentity(L, ownedByScripts(new NSObject()), kNSObject);
     giveToCollector(L);
     return 1;
 }
 
+// Gives back every reference the scripts own: the object dies unless something else holds it.
 int lua_NSObject_delete(lua_State* L) {
-    delete ArgCheck(L, kShellErrors).object(kNSObject).requireSelf<NSObject>("delete");
+    NSObject* self = ArgCheck(L, kShellErrors).object(kNSObject).requireSelf<NSObject>("delete");
+    if (releaseAllScriptReferences(self) == 0) {
+        tern::log(texts::scripting::kDeleteRefused, kNSObject);
+    }
     return 0;
 }
 
+// Self as it is: also on the classes that scripts see as NSObject's (SDKBase).
 int lua_NSObject_init(lua_State* L) {
-    NSObject* self = ArgCheck(L, kShellErrors).object(kNSObject).requireSelf<NSObject>("init");
-    pushIdentity(L, self->init(), kNSObject);
+    auto* self = ArgCheck(L, kShellErrors).object(kNSObject).requireSelf<tern::Object>("init");
+    pushIdentity(L, self, kNSObject);
     return 1;
 }
 
 int lua_NSObject_alloc(lua_State* L) {
     ArgCheck(L, kShellErrors).classTable(kNSObject).require("alloc");
-    pushIdentity(L, NSObject::alloc(), kNSObject);
+    pushIdentity(L, ownedByScripts(NSObject::alloc()), kNSObject);
     return 1;
 }
 
@@ -72,6 +79,7 @@ int lua_Node_schedule_interval(lua_State* L) {
 
 int tolua_NSObject_luabinding_open(lua_State* L) {
     declareTypes(L, {kNSObject, type::Object, type::Node});
+    registerObjectClass(kNSObject, isObjectOf<NSObject>);
     registerGlobalClass(L, kNSObject, type::Object, collect<NSObject>,
                         {{"new", lua_NSObject_new},
                          {"new_local", lua_NSObject_new_local},

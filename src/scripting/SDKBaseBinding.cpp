@@ -1,10 +1,13 @@
 // SDKBase for the scripts; its script base is NSObject.
+#include "engine/base/Log.h"
 #include "engine/lua/ClassRegistration.h"
+#include "engine/lua/ScriptCasts.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "platform/SDKBase.h"
 #include "scripting/Binding.h"
 #include "scripting/LuaBindings.h"
 #include "scripting/ScriptTypes.h"
+#include "scripting/ScriptingTexts.h"
 
 namespace {
 
@@ -20,6 +23,13 @@ int lua_SDKBase_instace(lua_State* L) {
     ArgCheck(L, kShellErrors).classTable(kSDKBase).require("instace");
     pushIdentity(L, SDKBase::instace(), kSDKBase);
     return 1;
+}
+
+// The singleton lives as long as the process: a script's delete frees nothing.
+int lua_SDKBase_delete(lua_State* L) {
+    self(L, "delete");
+    tern::log(texts::scripting::kSingletonDelete, kSDKBase);
+    return 0;
 }
 
 int lua_SDKBase_initSdk(lua_State* L) {
@@ -67,6 +77,7 @@ int lua_SDKBase_showCenter(lua_State* L) {
 
 int tolua_SDKBase_luabinding_open(lua_State* L) {
     declareTypes(L, {kSDKBase, shelltype::NSObject, type::Object});
+    registerObjectClass(kSDKBase, isObjectOf<SDKBase>);
     registerGlobalClass(L, kSDKBase, shelltype::NSObject, nullptr,
                         {{"initSdk", lua_SDKBase_initSdk},
                          {"setDelegate", lua_SDKBase_setDelegate},
@@ -75,7 +86,8 @@ int tolua_SDKBase_luabinding_open(lua_State* L) {
                          {"logout", lua_SDKBase_logout},
                          {"handleOpenURL", lua_SDKBase_handleOpenURL},
                          {"showCenter", lua_SDKBase_showCenter},
-                         {"instace", lua_SDKBase_instace}});
+                         {"instace", lua_SDKBase_instace},
+                         {"delete", lua_SDKBase_delete}});
     return 1;
 }
 

@@ -1,6 +1,7 @@
 // ScriptActionInterval for the scripts. "create" hands the script the one reference of a new
 // action (not autoreleased); the script releases it.
 #include "engine/lua/ClassRegistration.h"
+#include "engine/lua/ScriptCasts.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "scripting/Binding.h"
 #include "scripting/LuaBindings.h"
@@ -15,7 +16,7 @@ constexpr const char* kScriptActionInterval = shelltype::ScriptActionInterval;
 
 int lua_ScriptActionInterval_create(lua_State* L) {
     ArgCheck(L, kShellErrors).classTable(kScriptActionInterval).require("create");
-    pushIdentity(L, new ScriptActionInterval(), kScriptActionInterval);
+    pushIdentity(L, ownedByScripts(new ScriptActionInterval()), kScriptActionInterval);
     return 1;
 }
 
@@ -51,6 +52,7 @@ int lua_ScriptActionInterval_setTargetCallBack(lua_State* L) {
 
 int tolua_ScriptActionInterval_luabinding_open(lua_State* L) {
     declareTypes(L, {kScriptActionInterval, type::ActionInterval});
+    registerObjectClass(kScriptActionInterval, isObjectOf<ScriptActionInterval>);
     registerGlobalClass(L, kScriptActionInterval, type::ActionInterval, nullptr,
                         {{"setTargetCallBack", lua_ScriptActionInterval_setTargetCallBack},
                          {"setUpdateCallBack", lua_ScriptActionInterval_setUpdateCallBack},

@@ -1,6 +1,7 @@
 // ScriptProgressTo for the scripts. "create" hands the script the one reference of a new action
 // (not autoreleased); the script releases it.
 #include "engine/lua/ClassRegistration.h"
+#include "engine/lua/ScriptCasts.h"
 #include "engine/nodes/Node.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "scripting/Binding.h"
@@ -25,7 +26,7 @@ int lua_ScriptProgressTo_setUpdateCallBack(lua_State* L) {
 
 int lua_ScriptProgressTo_create(lua_State* L) {
     ArgCheck(L, kShellErrors).classTable(kScriptProgressTo).require("create");
-    pushPlain(L, new ScriptProgressTo(), kScriptProgressTo);
+    pushPlain(L, ownedByScripts(new ScriptProgressTo()), kScriptProgressTo);
     return 1;
 }
 
@@ -59,6 +60,7 @@ int lua_ScriptProgressTo_target(lua_State* L) {
 
 int tolua_ScriptProgressTo_luabinding_open(lua_State* L) {
     declareTypes(L, {kScriptProgressTo, type::ProgressTo, type::Node});
+    registerObjectClass(kScriptProgressTo, isObjectOf<ScriptProgressTo>);
     registerGlobalClass(
         L, kScriptProgressTo, type::ProgressTo, nullptr,
         {{"setUpdateCallBack", lua_ScriptProgressTo_setUpdateCallBack},

@@ -44,6 +44,12 @@ inline constexpr char kKeyRefused[] =
 inline constexpr char kNoWritableRoot[] =
     "MyLua------------------------------no writable directory: getPhonePath gave no absolute path";
 inline constexpr char kGetInstance[] = "MyLua* MyLua::getInstance()";
+inline constexpr char kSingletonDelete[] =
+    "%s::delete------------------------------refused: the one instance lives as long as the "
+    "process";
+inline constexpr char kDeleteRefused[] =
+    "%s::delete------------------------------refused: the scripts own no reference to it (it was "
+    "deleted before, or came from elsewhere)";
 inline constexpr char kNotAnAnimationManager[] =
     "MyLua------------------------------setAnimationDelegate: not a layout animation manager";
 inline constexpr char kNoAnimationManager[] =

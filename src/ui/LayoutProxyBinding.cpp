@@ -7,6 +7,7 @@
 #include "engine/layout/LayoutReader.h"
 #include "engine/lua/ClassRegistration.h"
 #include "engine/lua/LuaFunctionRefs.h"
+#include "engine/lua/ScriptCasts.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "engine/widgets/Control.h"
 #include "engine/widgets/MenuItem.h"
@@ -58,7 +59,9 @@ int lua_LayoutProxy_getMemberName(lua_State* L) {
     return 1;
 }
 
+// nil rather than an error when the proxy is missing.
 int lua_LayoutProxy_getMemberVariables(lua_State* L) {
+    ArgCheck(L, kShellErrors).object(kProxy).require(name::kProxyGetMemberVariables);
     auto* self = toObject<LayoutProxy>(L, 1);
     pushPlain(L, self ? self->getMemberVariables() : nullptr, type::Dictionary);
     return 1;
@@ -264,6 +267,7 @@ int tolua_LayoutProxy_luabinding_open(lua_State* L) {
     declareTypes(L,
                  {kProxy, kHandler, type::Layer, type::Object, type::Node, type::Dictionary,
                   type::LayoutReader, type::Control, type::EditBox, type::LayoutAnimationManager});
+    registerObjectClass(kProxy, isObjectOf<LayoutProxy>);
     registerGlobalClass(L, kProxy, type::Layer, nullptr,
                         {{"create", lua_LayoutProxy_create},
                          {"releaseMembers", lua_LayoutProxy_releaseMembers},

@@ -19,6 +19,7 @@ inline constexpr char kNoSupport[] = "No Support";
 // Names under which the layout proxy's script functions report failed checks and a missing proxy.
 inline constexpr char kProxyReleaseMembers[] = "LayoutProxy.releaseMembers";
 inline constexpr char kProxyGetMemberName[] = "LayoutProxy.getMemberName";
+inline constexpr char kProxyGetMemberVariables[] = "LayoutProxy.getMemberVariables";
 inline constexpr char kProxyGetNode[] = "LayoutProxy.getNode";
 inline constexpr char kProxyGetNodeWithType[] = "LayoutProxy.getNodeWithType";
 inline constexpr char kProxyNodeToType[] = "LayoutProxy.nodeToType";

@@ -2,11 +2,13 @@
 #include <tolua++.h>
 
 #include "engine/base/Array.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Retained.h"
 #include "engine/base/String.h"
 #include "engine/lua/LuaBinding.h"
 #include "engine/script/ScriptTypeNames.h"
+#include "support/CapturedLog.h"
 #include "support/LuaTestSupport.h"
 
 namespace tern {
@@ -120,6 +122,132 @@ TEST_F(BaseBindingsTest, BadArgumentsAndBadSelfRaiseScriptErrors) {
         EXPECT_NE(globalString("message").find(c.message), std::string::npos)
             << c.call << ": " << globalString("message");
     }
+}
+
+// A script gives back only the references it owns: one per retain it made. Every other holder
+// (the autorelease pool, a parent, a container) keeps its own.
+TEST_F(BaseBindingsTest, AScriptReleasesOnlyWhatItRetained) {
+    struct Case {
+        const char* what;
+        const char* code;      // leaves the object under test in `o`, `o` then released
+        int refusals;          // log lines that refuse a release or an autorelease
+        bool aliveAfterFrame;  // once the pool has drained
+    };
+    const Case cases[] = {
+        {"an autoreleased node", "o = tern.Node:create() o:release()", 1, false},
+        {"an autoreleased node, autoreleased again", "o = tern.Node:create() o:autorelease()", 1,
+         false},
+        {"a child of a held parent",
+         "p = tern.Node:create() p:retain() o = tern.Node:create() p:addChild(o) o:release()", 1,
+         true},
+        {"an element of a held array",
+         "a = tern.Array:create() a:retain() o = tern.String:create('x') a:add(o) o:release()", 1,
+         true},
+        {"one release too many",
+         "o = tern.Node:create() o:retain() o:retain() o:release() o:release() o:release()", 1,
+         false},
+        {"a retain given back", "o = tern.Node:create() o:retain() o:release()", 0, false},
+        {"a retain handed to the pool", "o = tern.Node:create() o:retain() o:autorelease()", 0,
+         false},
+        {"a retain kept", "o = tern.Node:create() o:retain()", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::CapturedLog log;
+        run(c.code);
+        lua_getglobal(L, "o");
+        Object* object = lua::toObject<Object>(L, -1);
+        lua_pop(L, 1);
+        ASSERT_NE(object, nullptr) << "nothing a script released may be destroyed at once";
+        const uint32_t id = object->uniqueId();
+        run("watched = o o = nil");
+        const long before = Object::liveCount();
+        AutoreleasePool::current().drain();
+        AutoreleasePool::current().drain();
+        lua_getglobal(L, "watched");
+        bool alive = lua::toObject<Object>(L, -1) != nullptr;
+        lua_pop(L, 1);
+        EXPECT_EQ(alive, c.aliveAfterFrame) << "object " << id << ", live before " << before;
+        ASSERT_EQ(log.lines().size(), static_cast<size_t>(c.refusals));
+        for (const std::string& line : log.lines()) {
+            EXPECT_NE(line.find("refused"), std::string::npos) << line;
+        }
+        if (alive) {
+            EXPECT_EQ(errorOf("watched:referenceCount()"), "");
+        }
+        run("if p then p:release() p = nil end if a then a:release() a = nil end watched = nil");
+        AutoreleasePool::current().drain();
+    }
+}
+
+// tolua.cast gives a value of another type only for an object of that type; never a wrong one.
+TEST_F(BaseBindingsTest, ACastToATypeTheObjectIsNotGivesNil) {
+    run("text = tern.String:create('t')\n"
+        "list = tern.Array:create() list:retain() list:add(text)\n"
+        "parent = tern.Node:create() parent:retain()\n"
+        "parent:addChild(tern.Sprite:create()) parent:addChild(tern.Node:create())\n"
+        "spriteChild, nodeChild = parent:children()[1], parent:children()[2]\n"
+        "point = tern.point(1, 2)");
+    struct Case {
+        const char* cast;
+        bool gives;
+    };
+    const Case cases[] = {
+        {"tolua.cast(list:objectAt(0), 'tern.String')", true},
+        {"tolua.cast(text, 'tern.Object')", true},
+        {"tolua.cast(spriteChild, 'tern.Sprite')", true},
+        {"tolua.cast(text, 'tern.Node')", false},
+        {"tolua.cast(list:objectAt(0), 'tern.Array')", false},
+        {"tolua.cast(nodeChild, 'tern.Sprite')", false},
+        {"tolua.cast(nodeChild, 'tern.TtfLabel')", false},
+        {"tolua.cast(nodeChild, 'tern.Point')", false},
+        {"tolua.cast(nodeChild, 'tern.Director')", false},
+        {"tolua.cast(point, 'tern.Node')", false},
+        {"tolua.cast(tern.Director:shared(), 'tern.Node')", false},
+        {"tolua.cast(nodeChild, 'no.such.type')", false},
+        {"tolua.cast(nil, 'tern.Node')", false},
+    };
+    for (const Case& c : cases) {
+        run(std::string("result = ") + c.cast);
+        lua_getglobal(L, "result");
+        EXPECT_EQ(!lua_isnil(L, -1), c.gives) << c.cast;
+        lua_pop(L, 1);
+    }
+    // A refused cast leaves the value as it was; a wrong object never reaches a function.
+    EXPECT_EQ(errorOf("tolua.cast(text, 'tern.Node') assert(text:text() == 't')"), "");
+    EXPECT_EQ(errorOf("tolua.cast(nodeChild, 'tern.Sprite') nodeChild:setPosition(1, 2)"), "");
+    EXPECT_EQ(errorOf("tern.Node.addChild(text, tern.Node:create())"),
+              "bad arguments to 'tern.Node.addChild'.\n     argument #1 is 'tern.String'; "
+              "'tern.Node' expected.\n");
+    run("list:release() parent:release()");
+}
+
+// tolua.takeownership hands a value to the collector: an engine object's lifetime stays with its
+// reference count, and nothing is freed behind it.
+TEST_F(BaseBindingsTest, TakingOwnershipOfAnEngineObjectFreesNothing) {
+    run("kept = tern.Node:create() kept:retain() tolua.takeownership(kept) "
+        "local v = tern.Node:create() tolua.takeownership(v)");
+    collectGarbage();
+    run("kept = nil");
+    collectGarbage();
+    AutoreleasePool::current().drain();
+    run("again = tern.Node:create():referenceCount()");
+    EXPECT_EQ(globalNumber("again"), 1);
+}
+
+// However a value came to name another class (a cast that is not checked, a wrong push), a
+// function receives its object only as the class the object is.
+TEST_F(BaseBindingsTest, AValueOfTheWrongClassNeverReachesAFunction) {
+    Retained<String> text = String::create("t");
+    const unsigned references = text->referenceCount();
+    tolua_pushusertype(L, static_cast<Object*>(text), scripttype::Node);
+    lua_setglobal(L, "retyped");
+    EXPECT_EQ(errorOf("retyped:addChild(tern.Node:create())"),
+              "bad 'self' in 'tern.Node.addChild' (nil or a destroyed object)");
+    // As an argument it reads as no object at all.
+    run("parent = tern.Node:create() parent:addChild(retyped) children = parent:childrenCount()");
+    EXPECT_EQ(globalNumber("children"), 0);
+    EXPECT_EQ(text->referenceCount(), references);
 }
 
 }  // namespace

@@ -112,6 +112,32 @@ TEST_F(LuaStackTest, APrecompiledScriptFileIsRefused) {
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
+TEST_F(LuaStackTest, RequireRefusesAPrecompiledModuleOnTheSearchPath) {
+    ScratchDirectory scratch;
+    run("chunk = string.dump(function() ranPrecompiled = true return {} end)");
+    lua_getglobal(L, "chunk");
+    size_t length = 0;
+    const char* bytes = lua_tolstring(L, -1, &length);
+    scratch.write("lib/compiled.lua", std::string(bytes, length));
+    lua_pop(L, 1);
+    scratch.write("lib/plain.lua", "return { text = 'source' }\n");
+    stack->addSearchPath(scratch.path("lib"));
+    run("ok, message = pcall(require, 'compiled')\n"
+        "plain = require('plain').text\n"
+        "missingOk, missing = pcall(require, 'nowhere.at.all')");
+    EXPECT_FALSE(globalTrue("ok"));
+    EXPECT_FALSE(globalTrue("ranPrecompiled"));
+    EXPECT_NE(globalString("message").find("wrong mode"), std::string::npos)
+        << globalString("message");
+    EXPECT_NE(globalString("message").find("compiled.lua"), std::string::npos)
+        << globalString("message");
+    EXPECT_EQ(globalString("plain"), "source");
+    EXPECT_FALSE(globalTrue("missingOk"));
+    EXPECT_NE(globalString("missing").find("nowhere/at/all.lua"), std::string::npos)
+        << globalString("missing");
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
 TEST_F(LuaStackTest, SearchPathsServeRequireAndRelativeScriptFiles) {
     ScratchDirectory scratch;
     scratch.write("lib/greeting.lua", "return { text = 'hello' }\n");

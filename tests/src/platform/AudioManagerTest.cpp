@@ -1,9 +1,14 @@
 // The audio manager from scripts.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/AutoreleasePool.h"
 #include "platform/AudioManager.h"
 #include "scripting/LuaBindings.h"
+#include "support/CapturedLog.h"
 #include "support/LuaTestSupport.h"
 
 namespace {
@@ -62,6 +67,47 @@ TEST_F(AudioManagerScripts, TheListenerIsAcceptedAndCallsNoScript) {
     lua_sethook(L, nullptr, 0, 0);
     EXPECT_EQ(errorOf("AudioManager.audioFinishedCallBack(nil)"),
               "invalid 'self' in function 'audioFinishedCallBack'");
+}
+
+TEST_F(AudioManagerScripts, TheSharedManagerSurvivesAScriptDeleteAndNoFreedDelegateIsKept) {
+    testing_support::CapturedLog log;
+    run("shared = AudioManager:sharedManager() shared:delete() "
+        "same = shared == AudioManager:sharedManager() shared:audioFinishedCallBack()");
+    EXPECT_TRUE(globalTrue("same"));
+    EXPECT_EQ(tern::AudioEngine::shared()->delegate(), AudioManager::sharedManager());
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "AudioManager::delete------------------------------refused: the "
+                               "one instance lives as long as the process"}));
+
+    // A separate manager that the audio engine was handed is forgotten when it dies.
+    run("other = AudioManager:new()");
+    lua_getglobal(L, "other");
+    auto* other = static_cast<AudioManager*>(tolua_tousertype(L, -1, nullptr));
+    lua_pop(L, 1);
+    tern::AudioEngine::shared()->setDelegate(other);
+    run("other:delete() other = nil");
+    EXPECT_EQ(tern::AudioEngine::shared()->delegate(), nullptr);
+    tern::AudioEngine::shared()->setDelegate(AudioManager::sharedManager());
+}
+
+TEST_F(AudioManagerScripts, ACollectedManagerThatAnArrayHoldsLivesOn) {
+    run("list = tern.Array:create() list:retain() "
+        "local m = AudioManager:new_local() list:add(m['__tern.Object__'])");
+    collectGarbage();
+    run("count = list:objectAt(0):referenceCount() list:release()");
+    EXPECT_EQ(globalNumber("count"), 1);
+}
+
+// A manager that dies while a script still has its value (an array held its last reference) is
+// never reached through that value.
+TEST_F(AudioManagerScripts, AManagerThatDiedElsewhereIsNoLongerReached) {
+    run("m = AudioManager:new() list = tern.Array:create() list:retain() "
+        "list:add(m['__tern.Object__']) m:delete() list:release()");
+    tern::AutoreleasePool::current().drain();
+    EXPECT_EQ(errorOf("m:audioFinishedCallBack()"),
+              "invalid 'self' in function 'audioFinishedCallBack'");
+    run("m = nil");
+    collectGarbage();
 }
 
 }  // namespace

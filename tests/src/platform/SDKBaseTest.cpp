@@ -160,4 +160,28 @@ TEST_F(ChannelSdk, TheScriptFunctions) {
                       {SDKBase::instace(), "SDKBase", "tern.Object", true}});
 }
 
+// What the singleton inherits from NSObject treats it as the object it is.
+TEST_F(ChannelSdk, NSObjectsFunctionsTakeTheSingletonAsWhatItIs) {
+    run("sdk = SDKBase:instace() same = rawequal(sdk:init(), sdk) id = sdk:init():channelId()");
+    EXPECT_TRUE(globalTrue("same"));
+    EXPECT_EQ(globalNumber("id"), 9);
+    EXPECT_EQ(errorOf("NSObject.delete(SDKBase:instace())"), "invalid 'self' in function 'delete'");
+    EXPECT_EQ(SDKBase::instace()->channelId(), 9);
+}
+
+// The singleton outlives every script value of it: "delete" frees nothing and says so, and a
+// script's release takes no reference it does not own.
+TEST_F(ChannelSdk, TheSingletonSurvivesAScriptDeleteAndRelease) {
+    run("sdk = SDKBase:instace() sdk:delete() sdk:release() "
+        "same = rawequal(SDKBase:instace(), sdk) id = SDKBase:instace():channelId()");
+    EXPECT_TRUE(globalTrue("same"));
+    EXPECT_EQ(globalNumber("id"), 9);
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[0],
+              "SDKBase::delete------------------------------refused: the one "
+              "instance lives as long as the process");
+    EXPECT_NE(log.lines()[1].find("refused"), std::string::npos) << log.lines()[1];
+    EXPECT_EQ(SDKBase::instace()->referenceCount(), 1u);
+}
+
 }  // namespace

@@ -112,4 +112,30 @@ TEST_F(DeviceBridge, ArgumentErrorsNameTheFunction) {
     for (const Case& c : cases) EXPECT_EQ(errorOf(c.code), c.error) << c.code;
 }
 
+// The string checks let nil through, as tolua++'s do: every function that takes a text does
+// nothing with a nil one, as loadLua does, instead of reading through a null text.
+TEST_F(DeviceBridge, ANilTextDoesNothing) {
+    testing_support::startJvm();
+    luaopen_SDKBase_luabinding(L);
+    luaopen_AudioManager_luabinding(L);
+    run("called = false function take() called = true end");
+    activity::reset();
+    const char* calls[] = {
+        "MyLua:openURL(nil)",
+        "MyLua:callWebView(nil, 0, 0, 10, 10)",
+        "MyLua:callLuaFunction('x', nil, tern.Array:create())",
+        "MyLua:callLuaFunction(nil, 'take', nil) assert(called) called = false",
+        "MyLua:getNodeFromMap(nil)",
+        "assert(MyLua:fileExt(nil) == '' and MyLua:fileName(nil) == '')",
+        "assert(MyLua:luaLen(nil) == 0 and MyLua:luaSub_from_to(nil, 0, 1) == '')",
+        "assert(MyLua:getNameListWithKey(nil) == nil)",
+        "assert(SDKBase:instace():handleOpenURL(nil))",
+        "AudioManager:sharedManager():setBackgroundMusicCompletionListener_selector(nil, nil)",
+    };
+    for (const char* call : calls) EXPECT_EQ(errorOf(call), "") << call;
+    EXPECT_EQ(activity::calls(), Calls{}) << "no Java call for a missing text";
+    EXPECT_FALSE(globalTrue("called"));
+    EXPECT_EQ(log.lines(), Calls{});
+}
+
 }  // namespace

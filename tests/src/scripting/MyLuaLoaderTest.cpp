@@ -240,10 +240,12 @@ TEST_F(ScriptLoading, DamagedFilesAreNotRunAndNameTheirFile) {
         CapturedLog log;
         MyLua::loadLua((std::string(c.what) + ".lua").c_str());
         EXPECT_EQ(global("damaged"), -1) << c.what;
-        ASSERT_EQ(log.lines().size(), 1u) << c.what;
-        EXPECT_NE(log.lines()[0].find(resources_.path(std::string(c.what) + ".lcp")),
+        // The loader's error line, then what is wrong with the file.
+        ASSERT_EQ(log.lines().size(), 2u) << c.what;
+        EXPECT_EQ(log.lines()[0], kDostringError) << c.what;
+        EXPECT_NE(log.lines()[1].find(resources_.path(std::string(c.what) + ".lcp")),
                   std::string::npos)
-            << log.lines()[0];
+            << log.lines()[1];
     }
 }
 
@@ -255,10 +257,9 @@ TEST_F(ScriptLoading, AFileOfAnotherKeyDoesNotRun) {
     MyLua::loadLua("other.lua");
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(global("otherKey"), -1);
-    // Caught by its padding, or else by the compiler.
-    ASSERT_EQ(log.lines().size(), 1u);
-    bool damaged = log.lines()[0].find("other.lcp") != std::string::npos;
-    EXPECT_TRUE(damaged || log.lines()[0] == kDostringError) << log.lines()[0];
+    // Caught by its padding, or else by the compiler: reported as a script that fails either way.
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[0], kDostringError);
 }
 
 TEST_F(ScriptLoading, RestartShowsANewFirstSceneAndKeepsTheScriptState) {

@@ -214,22 +214,34 @@ TEST_F(TextFunctions, ATimerForANodeThatIsNoSpriteIsNilWithOneLogLine) {
     }
 }
 
-TEST_F(TextFunctions, TheNameListIsReadOnceAndItsArraysStayValid) {
+TEST_F(TextFunctions, TheNameListIsReadAtEveryCallAndItsArraysStayValid) {
     ScratchDirectory resources;
-    resources.write("plist/name.plist",
-                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                    "<plist version=\"1.0\"><dict><key>first</key>"
-                    "<array><string>Ann</string><string>Bo</string></array></dict></plist>");
+    auto writeList = [&](const std::string& names) {
+        resources.write("plist/name.plist",
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                        "<plist version=\"1.0\"><dict><key>first</key><array>" +
+                            names + "</array></dict></plist>");
+    };
+    writeList("<string>Ann</string><string>Bo</string>");
     tern::FileUtils::shared()->setResourceRoot(resources.path());
     tern::Array* first = MyLua::getNameListWithKey("first");
     ASSERT_TRUE(first);
     EXPECT_EQ(first->count(), 2u);
     EXPECT_EQ(MyLua::getNameListWithKey("missing"), nullptr);
+
+    // A list replaced (by an update) is what the next call sees; what was handed out stays valid.
+    writeList("<string>Cy</string>");
+    tern::Array* second = MyLua::getNameListWithKey("first");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->count(), 1u);
+    EXPECT_EQ(first->count(), 2u);
+    EXPECT_EQ(dynamic_cast<tern::String*>(first->objectAt(1))->text(), "Bo");
     std::filesystem::remove(resources.path("plist/name.plist"));
-    EXPECT_EQ(MyLua::getNameListWithKey("first"), first);
+    EXPECT_EQ(MyLua::getNameListWithKey("first"), nullptr);
+    EXPECT_EQ(second->count(), 1u);
     run("local names = MyLua:getNameListWithKey('first')\n"
-        "second = names:count()");
-    EXPECT_EQ(globalNumber("second"), 2);
+        "gone = names == nil");
+    EXPECT_TRUE(globalTrue("gone"));
 }
 
 }  // namespace

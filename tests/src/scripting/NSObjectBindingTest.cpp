@@ -4,6 +4,7 @@
 #include <lua.hpp>
 #include <string>
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Object.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
@@ -11,6 +12,7 @@
 #include "engine/nodes/Node.h"
 #include "scripting/LuaBindings.h"
 #include "scripting/NSObject.h"
+#include "support/CapturedLog.h"
 #include "support/LuaTestSupport.h"
 
 namespace {
@@ -95,6 +97,48 @@ TEST_F(NSObjectForScripts, ScheduleIntervalOnNodesChecksItsArgumentsAndSchedules
               "error in function 'schedule_interval'.\n     argument #4 is 'number'; '[no "
               "object]' expected.\n");
     run("node:release()");
+}
+
+// The script value holds one reference: the collector and "delete" give back the references the
+// scripts own, and an object that something else still holds lives on.
+TEST_F(NSObjectForScripts, AnObjectHeldElsewhereOutlivesItsScriptValue) {
+    struct Case {
+        const char* what;
+        const char* code;  // puts a fresh object in `list` and lets its script value go
+    };
+    const Case cases[] = {
+        {"new_local, collected", "local o = NSObject:new_local() list:add(o)"},
+        {"the class called, collected", "local o = NSObject() list:add(o)"},
+        {"new, deleted", "local o = NSObject:new() list:add(o) o:delete()"},
+        {"new_local, retained, deleted",
+         "local o = NSObject:new_local() o:retain() list:add(o) o:delete()"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run("list = tern.Array:create() list:retain()");
+        run(c.code);
+        collectGarbage();
+        run("kept = list:objectAt(0) count = kept:referenceCount() "
+            "same = rawequal(tolua.cast(kept, 'NSObject'):init(), kept)");
+        EXPECT_EQ(globalNumber("count"), 1) << "the array's reference only";
+        EXPECT_TRUE(globalTrue("same"));
+        const long before = tern::Object::liveCount();
+        run("kept = nil list:release() list = nil");
+        collectGarbage();
+        tern::AutoreleasePool::current().drain();
+        EXPECT_EQ(tern::Object::liveCount(), before - 2) << "the array and the object";
+    }
+}
+
+TEST_F(NSObjectForScripts, DeleteGivesBackOnlyWhatTheScriptsOwn) {
+    testing_support::CapturedLog log;
+    run("list = tern.Array:create() list:retain() list:add(NSObject:new()) "
+        "held = tolua.cast(list:objectAt(0), 'NSObject') held:delete() held:delete()");
+    // The reference from "new" went back with the first delete; the array's stays.
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("refused"), std::string::npos) << log.lines()[0];
+    run("count = list:objectAt(0):referenceCount() list:release()");
+    EXPECT_EQ(globalNumber("count"), 1);
 }
 
 }  // namespace

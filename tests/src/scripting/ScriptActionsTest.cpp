@@ -13,6 +13,7 @@
 #include "scripting/MyLua.h"
 #include "scripting/ScriptActionInterval.h"
 #include "scripting/ScriptProgressTo.h"
+#include "support/CapturedLog.h"
 #include "support/EngineSetup.h"
 #include "tests/src/scripting/ScriptBridgeTest.h"
 
@@ -132,6 +133,29 @@ TEST_F(ScriptActions, AProgressToReportsEachStepAfterTheTimerMoved) {
     lua_pop(L, 1);
     runFrames(2, 0.2f);
     EXPECT_EQ(calls(), (Calls{"0.5@40", "1@80"}));
+}
+
+// The reference from "create" is the script's to give back, running or not; a release of what the
+// registry holds is refused.
+TEST_F(ScriptActions, TheScriptReleasesWhatCreateGaveItAndNothingMore) {
+    testing_support::CapturedLog log;
+    const long before = tern::Object::liveCount();
+    run("ScriptActionInterval:create():release() ScriptProgressTo:create():release()");
+    EXPECT_EQ(tern::Object::liveCount(), before) << "both actions are gone at once";
+
+    run("running = ScriptActionInterval:create() running:initWithDuration(1) "
+        "node:runAction(running) running:release() running:release()");
+    EXPECT_EQ(log.lines().size(), 1u) << "the second release is refused";
+    run("count = running:referenceCount()");
+    EXPECT_EQ(globalNumber("count"), 1) << "the action manager's reference";
+
+    run("registered = tern.Node:create() MyLua:addNodeIntoMap('x', registered) "
+        "registered:release()");
+    runFrames(1);
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_NE(log.lines()[1].find("refused"), std::string::npos) << log.lines()[1];
+    run("count = registered:referenceCount()");
+    EXPECT_EQ(globalNumber("count"), 1) << "the registry's reference";
 }
 
 }  // namespace
