@@ -1,5 +1,6 @@
 // MyClient for the scripts.
 #include "engine/lua/ClassRegistration.h"
+#include "engine/lua/ScriptCasts.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "net/MyClient.h"
 #include "scripting/Binding.h"
@@ -36,6 +37,7 @@ int lua_MyClient_send(lua_State* L) {
 
 int tolua_MyClient_luabinding_open(lua_State* L) {
     declareTypes(L, {kMyClient, type::Object});
+    registerObjectClass(kMyClient, isObjectOf<MyClient>);
     registerGlobalClass(L, kMyClient, type::Object, nullptr,
                         {{"client", lua_MyClient_client},
                          {"setBaseUrl", lua_MyClient_setBaseUrl},

@@ -2,6 +2,7 @@
 #include <lua.hpp>
 
 #include "engine/lua/ClassRegistration.h"
+#include "engine/lua/ScriptCasts.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "scripting/Binding.h"
 #include "ui/CustomNodes.h"
@@ -22,6 +23,7 @@ int lua_cardlSprite_create(lua_State* L) {
 
 int tolua_cardlSprite_luabinding_open(lua_State* L) {
     declareTypes(L, {kCardlSprite, type::Node});
+    registerObjectClass(kCardlSprite, isObjectOf<gamenode::cardlSprite>);
     registerGlobalClass(L, kCardlSprite, type::Node, nullptr, {{"create", lua_cardlSprite_create}});
     return 1;
 }

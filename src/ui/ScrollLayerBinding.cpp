@@ -3,6 +3,7 @@
 
 #include "engine/base/Array.h"
 #include "engine/lua/ClassRegistration.h"
+#include "engine/lua/ScriptCasts.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "scripting/Binding.h"
 #include "ui/ScrollLayer.h"
@@ -185,6 +186,7 @@ int lua_ScrollLayer_moveToPage(lua_State* L) {
 
 int tolua_ScrollLayer_luabinding_open(lua_State* L) {
     declareTypes(L, {kScrollLayer, type::Layer, type::Array, type::Node, type::Rect, type::Rgba});
+    registerObjectClass(kScrollLayer, isObjectOf<ScrollLayer>);
     registerGlobalClass(
         L, kScrollLayer, type::Layer, nullptr,
         {{"create", lua_ScrollLayer_create00},

@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include "engine/lua/ClassRegistration.h"
+#include "engine/lua/ScriptCasts.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "scripting/Binding.h"
 #include "ui/StrokeLabel.h"
@@ -93,6 +94,7 @@ int lua_StrokeLabel_setColor01(lua_State* L) {
 
 int tolua_StrokeLabel_luabinding_open(lua_State* L) {
     declareTypes(L, {kStrokeLabel, type::TtfLabel, type::Rgb, type::Rgba});
+    registerObjectClass(kStrokeLabel, isObjectOf<StrokeLabel>);
     registerGlobalClass(L, kStrokeLabel, type::TtfLabel, nullptr,
                         {{"create", lua_StrokeLabel_create00},
                          {"create", lua_StrokeLabel_create01},

@@ -3,6 +3,7 @@
 #include "ui/TextFieldBinding.h"
 
 #include "engine/lua/ClassRegistration.h"
+#include "engine/lua/ScriptCasts.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "scripting/Binding.h"
 #include "scripting/ScriptTypes.h"
@@ -133,6 +134,7 @@ int lua_TextField_setAnimated(lua_State* L) {
 
 int tolua_TextField_luabinding_open(lua_State* L) {
     declareTypes(L, {kTextField, type::Object, type::Node, type::Rect});
+    registerObjectClass(kTextField, isObjectOf<TextField>);
     registerGlobalClass(L, kTextField, type::Object, nullptr,
                         {{"TextFieldWithSprite", lua_TextFieldWithSprite00<&kTextField>},
                          {"TextFieldWithSprite", lua_TextFieldWithSprite01<&kTextField>},

@@ -1,5 +1,6 @@
 // FileCheck for the scripts.
 #include "engine/lua/ClassRegistration.h"
+#include "engine/lua/ScriptCasts.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "scripting/Binding.h"
 #include "update/FileCheck.h"
@@ -47,6 +48,7 @@ int lua_FileCheck_serverRoot(lua_State* L) {
 
 int tolua_FileCheck_luabinding_open(lua_State* L) {
     declareTypes(L, {kFileCheck, type::Object});
+    registerObjectClass(kFileCheck, isObjectOf<FileCheck>);
     registerGlobalClass(L, kFileCheck, type::Object, nullptr,
                         {{"instance", lua_FileCheck_instance},
                          {"removeDelegate", lua_FileCheck_removeDelegate},

@@ -1,5 +1,6 @@
 // Localization for the scripts.
 #include "engine/lua/ClassRegistration.h"
+#include "engine/lua/ScriptCasts.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "scripting/Binding.h"
 #include "update/Localization.h"
@@ -30,6 +31,7 @@ int lua_Localization_stringByKey(lua_State* L) {
 
 int tolua_Localization_luabinding_open(lua_State* L) {
     declareTypes(L, {kLocalization, type::Object});
+    registerObjectClass(kLocalization, isObjectOf<Localization>);
     registerGlobalClass(
         L, kLocalization, type::Object, nullptr,
         {{"instance", lua_Localization_instance}, {"stringByKey", lua_Localization_stringByKey}});

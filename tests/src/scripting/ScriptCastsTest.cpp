@@ -6,7 +6,12 @@
 
 #include "scripting/LuaBindings.h"
 #include "tests/src/scripting/ScriptBridgeTest.h"
+#include "ui/CustomNodes.h"
 #include "ui/LayoutProxy.h"
+#include "ui/ScrollLayerBinding.h"
+#include "ui/StrokeLabel.h"
+#include "ui/TextFieldBinding.h"
+#include "update/UpdateBindings.h"
 
 namespace {
 
@@ -15,6 +20,11 @@ class ShellCasts : public testing_support::ScriptBridgeTest {
     ShellCasts() {
         luaopen_SDKBase_luabinding(L);
         luaopen_LayoutProxy_luabinding(L);
+        for (lua_CFunction open : {luaopen_StrokeLabel_luabinding, luaopen_cardlSprite_luabinding,
+                                   luaopen_ScrollLayer_luabinding, luaopen_TextField_luabinding,
+                                   luaopen_MyClient_luabinding, luaopen_FileCheck_luabinding,
+                                   luaopen_Localization_luabinding})
+            open(L);
         run("list = tern.Array:create() list:retain()\n"
             "interval = ScriptActionInterval:create() list:add(interval)\n"
             "list:add(NSObject:new()) list:add(LayoutProxy:create()) list:add(tern.Node:create())");
@@ -38,6 +48,16 @@ TEST_F(ShellCasts, ACastGivesAShellClassOnlyForItsObjects) {
         {"tolua.cast(list:objectAt(2), 'NSObject')", false},
         {"tolua.cast(list:objectAt(1), 'SDKBase')", false},
         {"tolua.cast(list:objectAt(1), 'MyLua')", false},
+        {"tolua.cast(StrokeLabel:create('a', 'DejaVuSans', 12), 'StrokeLabel')", true},
+        {"tolua.cast(tern.TtfLabel:create('a', 'DejaVuSans', 12), 'StrokeLabel')", false},
+        {"tolua.cast(cardlSprite:create(), 'cardlSprite')", true},
+        {"tolua.cast(tern.Sprite:create(), 'cardlSprite')", false},
+        {"tolua.cast(tern.Layer:create(), 'ScrollLayer')", false},
+        {"tolua.cast(list:objectAt(3), 'TextField')", false},
+        {"tolua.cast(MyClient:client(), 'MyClient')", true},
+        {"tolua.cast(list:objectAt(1), 'MyClient')", false},
+        {"tolua.cast(list:objectAt(1), 'FileCheck')", false},
+        {"tolua.cast(list:objectAt(1), 'Localization')", false},
     };
     for (const Case& c : cases) {
         run(std::string("result = ") + c.cast);
