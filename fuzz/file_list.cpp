@@ -1,7 +1,7 @@
 // The update check's file-list handling: a list from the server in, and for every entry a pass
-// would fetch, the file its download writes. Each such path must lie under the writable directory
-// and be the very path the file lookup later serves for that name; names the check refuses are
-// never fetched.
+// would fetch, the URL it asks for and the file its download writes. Each such path must lie under
+// the writable directory and be the very path the file lookup later serves for that name; names the
+// check refuses are never fetched.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -29,6 +29,15 @@ bool liesUnder(const std::string& path, const std::string& directory) {
     return normal.size() > directory.size() && normal.compare(0, directory.size(), directory) == 0;
 }
 
+// No space, control byte, byte above 127, '?' or '#': what would end the path or change the URL.
+bool carriesOnlyPathBytes(std::string_view path) {
+    for (char c : path) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7F || c == '?' || c == '#') return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -41,7 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string name(entry.key);
         if (update::isOnDemandName(name) || !update::isFetchableName(name)) continue;
         std::string directory = update::downloadDirectory(kWritable, name);
-        std::string path = update::downloadPath(directory, kServerRoot + name);
+        const std::string url = kServerRoot + update::urlPath(name);
+        if (!carriesOnlyPathBytes(std::string_view(url).substr(kServerRoot.size())))
+            fail("a URL path carrying a byte a path cannot carry", name);
+        std::string path = update::downloadPath(directory, url);
         if (!liesUnder(directory + "x", kWritable))
             fail("a download directory outside the writable directory", name);
         if (!liesUnder(path, kWritable))
