@@ -199,9 +199,10 @@ TEST_F(GameServerClient, AServerThatNeverAnswersCostsThreeTimeLimits) {
     client->send("next=2");
     ASSERT_TRUE(waitForReports(1, 10s));
     EXPECT_EQ(reports(), (std::vector<std::string>{"fail slow=1"}));
-    EXPECT_EQ(server.requestCount("/silent"), 3);
-    // The next payload started at once against the silent path; its retry takes the base URL set
-    // in the meantime.
+    // The next payload starts at once against the silent path (its request may reach the server
+    // before or after the report is read); its retry takes the base URL set in the meantime. So the
+    // silent path sees three attempts of the first payload and one of the next, no more.
+    ASSERT_TRUE(server.waitForRequests("/silent", 4, 10s));
     client->setBaseUrl(server.url("/game").c_str());
     ASSERT_TRUE(waitForReports(2, 10s));
     EXPECT_EQ(reports().back(), "ok next=2");
