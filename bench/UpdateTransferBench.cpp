@@ -1,7 +1,7 @@
 // An update of 1,000 changed 10 KB files over loopback beside the curl tool fetching the same files
-// one after another on one kept connection. The pass runs with the main thread running its queue
-// all the while (no frame pacing), so it times the transfers and the checker's work; in the game
-// each completion also waits for the next frame, which the counter `delivery_at_60Hz_s` adds up.
+// one after another on one kept connection. The first pass runs with the main thread running its
+// queue all the while (no frame pacing), so it times the transfers and the checker's work; the
+// second runs on the director's frames at 60 Hz, as the game does.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
@@ -102,9 +103,55 @@ void BM_UpdateOf1000Files(benchmark::State& state) {
         finish->release();
         state.ResumeTiming();
     }
-    state.counters["delivery_at_60Hz_s"] = (kFiles + 3) / 60.0;
 }
 BENCHMARK(BM_UpdateOf1000Files)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The same pass as the game runs it: the director's frames at 60 Hz, each started on time and
+// the thread idle between them, so completions are delivered only by the frames.
+void BM_UpdateOf1000FilesAt60Hz(benchmark::State& state) {
+    Site& s = site();
+    testing_support::FixtureServer server((s.root / "served").string());
+    server.serve("/root/server_zarv_a.php", server.url("/base/"));
+    tern::GLView* view = tern::GLView::shared();
+    view->setFrameSize(320, 480);
+    tern::Director* director = tern::Director::shared();
+    director->setGLView(view);
+    tern::FileUtils::shared()->setResourceRoot((s.root / "writable").string());
+    fs::current_path(s.root / "writable");
+    FileCheck* check = FileCheck::instance();
+    const auto frame = std::chrono::microseconds(16667);
+    uint64_t frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const auto& entry : fs::directory_iterator(s.root / "writable")) {
+            if (entry.path().filename() != "Res") fs::remove_all(entry.path());
+        }
+        tern::FileUtils::shared()->purgeCachedPaths();
+        check->init();
+        check->setRootServerUrls({server.url("/root/server_zarv_a.php")});
+        auto* finish = new Finish();
+        check->addDelegate(finish);
+        state.ResumeTiming();
+        uint64_t first = director->frameCount();
+        auto next = std::chrono::steady_clock::now();
+        auto limit = next + std::chrono::seconds(120);
+        check->check();
+        while (!finish->finished && next < limit) {
+            director->mainLoop(1.0f / 60);
+            next += frame;
+            std::this_thread::sleep_until(next);
+        }
+        frames += director->frameCount() - first;
+        state.PauseTiming();
+        if (!finish->finished || finish->failed != 0) state.SkipWithError("the pass failed");
+        check->init();
+        finish->release();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_UpdateOf1000FilesAt60Hz)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_CurlTool1000FilesOneConnection(benchmark::State& state) {
     Site& s = site();

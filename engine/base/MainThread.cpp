@@ -13,6 +13,7 @@ std::condition_variable taskQueued;
 std::deque<std::function<void()>> queue;
 std::thread::id mainThreadId;
 bool mainThreadKnown = false;
+size_t awaitedCount = 0;
 }  // namespace
 
 void adoptCurrentThread() {
@@ -47,6 +48,23 @@ size_t runPending() {
 bool waitForPending(std::chrono::milliseconds timeout) {
     std::unique_lock<std::mutex> lock(queueMutex);
     return taskQueued.wait_for(lock, timeout, [] { return !queue.empty(); });
+}
+
+void setAwaited(size_t count) {
+    awaitedCount = count;
+}
+
+size_t runPendingWithin(std::chrono::steady_clock::duration budget) {
+    const auto deadline = std::chrono::steady_clock::now() + budget;
+    size_t ran = runPending();
+    while (awaitedCount > 0 && std::chrono::steady_clock::now() < deadline) {
+        {
+            std::unique_lock<std::mutex> lock(queueMutex);
+            if (!taskQueued.wait_until(lock, deadline, [] { return !queue.empty(); })) break;
+        }
+        ran += runPending();
+    }
+    return ran;
 }
 
 }  // namespace tern::mainthread

@@ -75,7 +75,7 @@ void Director::resume() {
 
 void Director::mainLoop(float dt) {
     if (!animating_ || sceneShutDown_) return;
-    mainthread::runPending();
+    mainthread::runPendingWithin(deliveryBudget_);
     if (!paused_) {
         scheduler_->update(dt);
         actionManager_->update(dt);

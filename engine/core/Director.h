@@ -1,6 +1,7 @@
 // The director: owns the running scene and the per-frame services, and runs one frame at a time.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -60,6 +61,13 @@ class Director {
     void setGLDefaultValues() { ++glDefaultValuesCount_; }
     unsigned glDefaultValuesCount() const { return glDefaultValuesCount_; }
 
+    // How long a frame may go on delivering main-thread tasks while transfers are outstanding, so
+    // that a run of short requests, each started by the completion before it, is not paced by the
+    // frame rate. Timers, actions and drawing follow, so the screen keeps moving.
+    static constexpr std::chrono::microseconds kDefaultDeliveryBudget{10000};
+    std::chrono::microseconds deliveryBudget() const { return deliveryBudget_; }
+    void setDeliveryBudget(std::chrono::microseconds budget) { deliveryBudget_ = budget; }
+
     // One frame of dt seconds: main-thread tasks, timers, actions, drawing (a new drawing record),
     // the scene swap and the autorelease pool.
     void mainLoop(float dt);
@@ -95,6 +103,7 @@ class Director {
     bool sceneShutDown_ = false;
     unsigned glDefaultValuesCount_ = 0;
     uint64_t frameCount_ = 0;
+    std::chrono::microseconds deliveryBudget_ = kDefaultDeliveryBudget;
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actionManager_;
     std::unique_ptr<TouchDispatcher> touchDispatcher_;

@@ -15,5 +15,6 @@ inline constexpr char kLinkLoop[] = "a loop of links";
 inline constexpr char kTooLarge[] =
     "FileUtils: %s has %llu bytes, more than the %llu allowed for it; it is not read";
 inline constexpr char kWriteFailed[] = "FileUtils: cannot write %s: %s";
+inline constexpr char kSyncFailed[] = "FileUtils: cannot sync %s: %s";
 
 }  // namespace tern::texts::files

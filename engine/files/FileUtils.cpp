@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -251,6 +252,35 @@ void FileUtils::setBeforeRenameForTesting(void (*hook)()) {
 }
 
 bool FileUtils::writeFileAtomically(const std::string& path, std::string_view contents) {
+    return writeReplacing(path, contents, true);
+}
+
+bool FileUtils::writeFileUnsynced(const std::string& path, std::string_view contents) {
+    return writeReplacing(path, contents, false);
+}
+
+bool FileUtils::syncFiles(const std::vector<std::string>& paths) {
+    bool synced = true;
+    auto syncOne = [&](const std::string& path, int flags) {
+        FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags));
+        if (file.valid() && ::fsync(file.get()) == 0 && file.close()) return;
+        log(texts::files::kSyncFailed, path.c_str(), std::strerror(errno));
+        synced = false;
+    };
+    std::vector<std::string> directories;
+    for (const std::string& path : paths) {
+        syncOne(path, 0);
+        size_t slash = path.rfind('/');
+        std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+        if (std::find(directories.begin(), directories.end(), directory) == directories.end()) {
+            directories.push_back(std::move(directory));
+        }
+    }
+    for (const std::string& directory : directories) syncOne(directory, O_DIRECTORY);
+    return synced;
+}
+
+bool FileUtils::writeReplacing(const std::string& path, std::string_view contents, bool sync) {
     std::string temporary = path + std::string(kTemporaryMark) + std::string(kTemporaryRandom, 'X');
     auto fail = [&](bool removeTemporary) {
         int error = errno;
@@ -272,7 +302,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, std::string_view co
         left -= static_cast<size_t>(written);
     }
     // Readable like any other file the app writes, not only by its owner.
-    if (::fchmod(file.get(), 0644) != 0 || ::fsync(file.get()) != 0 || !file.close()) {
+    if (::fchmod(file.get(), 0644) != 0 || (sync && ::fsync(file.get()) != 0) || !file.close()) {
         return fail(true);
     }
     if (beforeRenameForTesting) beforeRenameForTesting();

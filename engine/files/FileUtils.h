@@ -81,6 +81,14 @@ class FileUtils {
     // Writes a temporary file beside `path`, then renames it over `path`, so a crash leaves either
     // the old file or the new one. The directory must exist. Logs and returns false on failure.
     static bool writeFileAtomically(const std::string& path, std::string_view contents);
+    // The same, without waiting for the bytes to reach the disk: a crash of the process still
+    // leaves the old file or the new one, but a power loss may leave the new name short until the
+    // file is synced (syncFiles). For a run of files that are synced together.
+    static bool writeFileUnsynced(const std::string& path, std::string_view contents);
+    // Waits until the files and the directories that hold them are on the disk, so that both
+    // their bytes and their names survive a power loss. False (and a log line for each) when one
+    // cannot be synced; the rest are synced all the same.
+    static bool syncFiles(const std::vector<std::string>& paths);
     // Whether a file name (without its directory) is one of the temporary names that
     // writeFileAtomically gives, which only a crash before the rename leaves behind.
     static bool isTemporaryName(std::string_view fileName);
@@ -95,6 +103,7 @@ class FileUtils {
 
   private:
     FileUtils();
+    static bool writeReplacing(const std::string& path, std::string_view contents, bool sync);
 
     struct Lookup {
         std::string path;

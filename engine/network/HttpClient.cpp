@@ -31,6 +31,7 @@ void HttpClient::start(HttpRequest* request) {
     const uint64_t id = ++lastId_;
     request->transferId_ = id;
     running_.emplace(id, request);
+    mainthread::setAwaited(running_.size());
     worker_->add(HttpJob{id, request->url(), request->timeLimitSeconds(), request->bodyLimitBytes(),
                          request->bodyPaceBytesPerSecond(), request->sendLimit()});
 }
@@ -40,6 +41,7 @@ void HttpClient::cancel(HttpRequest* request) {
     if (found == running_.end()) return;
     Retained<HttpRequest> held = std::move(found->second);
     running_.erase(found);
+    mainthread::setAwaited(running_.size());
     held->markCancelled();
     if (worker_) worker_->cancel(held->transferId_);
 }
@@ -49,6 +51,7 @@ void HttpClient::shutdown() {
     // Outcomes already on their way to the main thread find nothing to deliver to.
     std::map<uint64_t, Retained<HttpRequest>> stopped;
     stopped.swap(running_);
+    mainthread::setAwaited(0);
     for (auto& entry : stopped) entry.second->markCancelled();
 }
 
@@ -57,6 +60,7 @@ void HttpClient::deliver(uint64_t id, HttpOutcome&& outcome) {
     if (found == running_.end()) return;  // cancelled meanwhile
     Retained<HttpRequest> request = std::move(found->second);
     running_.erase(found);
+    mainthread::setAwaited(running_.size());
     request->complete(std::move(outcome));
 }
 

@@ -29,6 +29,7 @@ constexpr char kStaticList[] = "Res/filelist-static.plist";
 constexpr char kRootServerScript[] = "/server_zarv_a.php?version=";
 constexpr char kUpdateKey[] = "update";
 constexpr char kCheckKey[] = "check";
+constexpr char kRecordKey[] = "record";
 constexpr auto kSkipBudget = std::chrono::duration<double, std::micro>(9999.6);
 constexpr float kFirstRetryPause = 2;
 constexpr float kLastRetryPause = 60;
@@ -60,6 +61,8 @@ FileCheck* FileCheck::instance() {
 }
 
 void FileCheck::init() {
+    storeRecord();
+    unsyncedFiles_.clear();
     tern::FileUtils::shared()->setFileCheck(this);
     if (scheduler_) scheduler_->unscheduleAllForTarget(this);
     delegates_.clear();
@@ -75,6 +78,7 @@ void FileCheck::init() {
     scheduler_ = tern::Director::shared()->scheduler();
     index_ = count_ = 0;
     fetchingList_ = false;
+    acceptedMd5_.clear();
     failedFiles_.clear();
     retryPause_ = kFirstRetryPause;
 
@@ -121,6 +125,7 @@ void FileCheck::check() {
 
 void FileCheck::rootServerLoadOk(const std::string& body) {
     serverRootUrl_ = body;
+    storeRecord();
     localFileList_.reset();
     if (isRegularFile(rootLocal_ + kLocalList)) localFileList_ = readList(rootLocal_ + kLocalList);
     if (!localFileList_) localFileList_.emplace();
@@ -211,27 +216,34 @@ const std::string* FileCheck::currentEntry() const {
 void FileCheck::update(float) {
     // Nothing to walk before the pass's list is known (held on-demand names wait for it).
     if (!listKnown_) return;
-    while (index_ < count_ && stepFor(checkList_[index_]) == Step::Refuse) {
-        refuse(checkList_[index_]);
-    }
-    if (index_ >= count_) {
-        finishPass();
-        return;
-    }
-    if (stepFor(checkList_[index_]) == Step::Download) {
-        startFile(checkList_[index_]);
-        return;
-    }
     auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < kSkipBudget) {
-        if (!passOver(checkList_[index_])) return;
-        ++index_;
-        if (index_ == count_) {
+    for (;;) {
+        while (index_ < count_ && stepFor(checkList_[index_]) == Step::Refuse) {
+            refuse(checkList_[index_]);
+        }
+        if (index_ >= count_) {
             finishPass();
             return;
         }
-        if (stepFor(checkList_[index_]) != Step::Skip) break;
-        tellListeners([](FileCheckDelegate* listener) { listener->checkOneFinish(); });
+        if (stepFor(checkList_[index_]) == Step::Download) {
+            startFile(checkList_[index_]);
+            return;
+        }
+        // A run of unchanged names; the one that ends it, if any, is handled at once above.
+        bool skipping = true;
+        while (skipping && std::chrono::steady_clock::now() - start < kSkipBudget) {
+            if (!passOver(checkList_[index_])) return;
+            ++index_;
+            if (index_ == count_) {
+                finishPass();
+                return;
+            }
+            skipping = stepFor(checkList_[index_]) == Step::Skip;
+            if (skipping) {
+                tellListeners([](FileCheckDelegate* listener) { listener->checkOneFinish(); });
+            }
+        }
+        if (skipping) break;
     }
     rescheduleUpdate();
 }
@@ -272,6 +284,7 @@ void FileCheck::onDemandFailed(const std::string& name) {
 }
 
 void FileCheck::finishPass() {
+    storeRecord();
     unsigned generation = generation_;
     finishing_ = true;
     tellListeners([](FileCheckDelegate* listener) { listener->checkFinish(); });
@@ -306,7 +319,7 @@ void FileCheck::fileFailed(const std::string& name) {
     tellListeners([](FileCheckDelegate* listener) { listener->failWithError(); });
 }
 
-bool FileCheck::acceptsFileList(std::string_view body) const {
+bool FileCheck::acceptsFileList(std::string_view body) {
     std::string md5 = update::md5Text(body);
     if (!update::sameMd5(md5, announcedListMd5_)) {
         tern::log(texts::update::kListRefused,
@@ -334,28 +347,37 @@ bool FileCheck::acceptsFileList(std::string_view body) const {
                       .c_str());
         return false;
     }
+    acceptedMd5_ = std::move(md5);
     return true;
 }
 
 bool FileCheck::acceptsBody(const std::string&, std::string_view body) {
+    acceptedMd5_.clear();
     if (fetchingList_) return acceptsFileList(body);
     const std::string* entry = currentEntry();
     if (!entry) return false;
     const std::string& name = *entry;
     std::optional<std::string_view> expected = textFor(serverFileList_, name);
     std::string md5 = update::md5Text(body);
-    if (expected && update::sameMd5(md5, *expected)) return true;
+    if (expected && update::sameMd5(md5, *expected)) {
+        acceptedMd5_ = std::move(md5);
+        return true;
+    }
     tern::log(texts::update::kBodyMismatch, tern::quoteForLog(name).c_str(), md5.c_str(),
               std::string(expected.value_or("")).c_str());
     return false;
 }
 
 void FileCheck::downloadDidFinish(const std::string& localPath) {
-    std::string md5 = getFileMd5(localPath);
+    // The body was hashed when it was verified; the stored bytes are that body.
+    std::string md5 = acceptedMd5_.empty() ? getFileMd5(localPath) : std::move(acceptedMd5_);
+    acceptedMd5_.clear();
     if (fetchingList_) {
         fetchingList_ = false;
+        // The list is on the disk before the MD5 that names it.
+        bool synced = tern::FileUtils::syncFiles({localPath});
         serverFilelistDownOK(true);
-        if (!tern::FileUtils::writeFileAtomically(rootLocal_ + kLocalListMd5, md5)) {
+        if (!synced || !tern::FileUtils::writeFileAtomically(rootLocal_ + kLocalListMd5, md5)) {
             tern::log(texts::update::kRecordFailed, kLocalListMd5);
         }
         return;
@@ -365,8 +387,10 @@ void FileCheck::downloadDidFinish(const std::string& localPath) {
     std::string name = *entry;
     if (!localFileList_) localFileList_.emplace();
     localFileList_->set(name, md5);
-    if (!tern::PropertyList::write(*localFileList_, rootLocal_ + kLocalList)) {
-        tern::log(texts::update::kRecordFailed, kLocalList);
+    unsyncedFiles_.push_back(localPath);
+    if (!scheduler_->isScheduled(this, kRecordKey)) {
+        scheduler_->scheduleOnce(
+            this, kRecordKey, [this](float) { storeRecord(); }, 0);
     }
     ++index_;
     unsigned generation = generation_;
@@ -399,6 +423,22 @@ void FileCheck::downloadError() {
     fileFailed(*entry);
     ++index_;
     update(0);
+}
+
+void FileCheck::storeRecord() {
+    if (scheduler_) scheduler_->unschedule(this, kRecordKey);
+    if (unsyncedFiles_.empty() || !localFileList_) return;
+    // The files and their names reach the disk before the record that lists them. While they
+    // cannot be synced the record on the disk stays as it was, so they are fetched again after a
+    // crash.
+    if (!tern::FileUtils::syncFiles(unsyncedFiles_)) {
+        tern::log(texts::update::kRecordFailed, kLocalList);
+        return;
+    }
+    unsyncedFiles_.clear();
+    if (!tern::PropertyList::write(*localFileList_, rootLocal_ + kLocalList)) {
+        tern::log(texts::update::kRecordFailed, kLocalList);
+    }
 }
 
 void FileCheck::addDelegate(tern::Object* listener) {

@@ -83,7 +83,10 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     void rescheduleUpdate();
     void startRequest(const std::string& url, const std::string& saveDir,
                       std::vector<std::string> fallbacks, URLFETCH kind);
-    bool acceptsFileList(std::string_view body) const;
+    bool acceptsFileList(std::string_view body);
+    // Syncs the files stored since the last call, then writes the record that lists them: once a
+    // frame, at the end of a pass and before the record is read or the state dropped.
+    void storeRecord();
     // A check list entry failed: listeners hear of it, and the lookup keeps to a copy it trusts.
     void fileFailed(const std::string& name);
     // Removes the temporary files that a crash before their rename left in the writable directory.
@@ -120,6 +123,10 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     // Regular files that failed in this pass; the lookup serves them from a trusted copy.
     std::set<std::string> failedFiles_;
     float retryPause_ = 0;
+    // The MD5 of the body last accepted, which is the body then stored.
+    std::string acceptedMd5_;
+    // Each file stored but not yet synced and recorded on the disk.
+    std::vector<std::string> unsyncedFiles_;
 
     static FileCheck* _handle;
 };

@@ -73,8 +73,10 @@ void URLDownload::start(const std::string& url) {
 bool URLDownload::writeToFile(tern::HttpRequest* request) {
     if (!tern::FileUtils::directoryExists(saveDir_)) MyLua::CreateDir(saveDir_.c_str());
     localPath_ = update::downloadPath(saveDir_, url_);
-    // The old copy stays in place until the new body has been written whole beside it.
-    if (!request->saveBodyTo(localPath_)) {
+    // The old copy stays in place until the new body has been written whole beside it. The owner
+    // syncs what it stores, together with the other files of its batch.
+    if (request->state() != tern::HttpRequest::State::Finished ||
+        !tern::FileUtils::writeFileUnsynced(localPath_, request->body())) {
         tern::log(texts::update::kNotStored, tern::quoteForLog(url_).c_str(),
                   tern::quoteForLog(localPath_).c_str());
         return false;

@@ -59,7 +59,8 @@ class URLDownload : public tern::Object, public tern::HttpRequestDelegate {
                                         URLDownloadDelegate* owner, URLFETCH kind);
     ~URLDownload() override;
 
-    // Stores the body of a finished request under `localPath`, whole or not at all.
+    // Stores the body of a finished request under `localPath`, whole or not at all. It is not
+    // synced: the owner syncs its stored files in batches, before it records them.
     bool writeToFile(tern::HttpRequest* request);
 
     void requestFinished(tern::HttpRequest* request) override;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/actions/Action.h"
@@ -8,6 +11,7 @@
 #include "engine/base/Retained.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 #include "engine/graphics/GLView.h"
 #include "engine/nodes/Scene.h"
 #include "support/EngineSetup.h"
@@ -90,6 +94,86 @@ TEST(Director, AFrameRunsTasksTimersActionsDrawingTheSwapAndThePoolInThatOrder) 
               (Journal{"task", "timer", "action", "first draw", "first exit", "first cleanup",
                        "first destroyed", "second enter", "second entered", "pool drained"}));
     EXPECT_EQ(director->frameCount(), 2u);
+}
+
+// Clears the awaited outcomes a test announced, and what it left queued.
+struct AwaitedOutcomes {
+    ~AwaitedOutcomes() {
+        mainthread::setAwaited(0);
+        mainthread::runPending();
+    }
+};
+
+// A worker that answers one request after another: the outcome of each is posted only once the
+// main thread has run the task of the one before, as a transfer started by a completion would be.
+// `tasks` outcomes in all; the last one ends the awaited work.
+void answerInTurn(int tasks, std::atomic<int>& ran, std::atomic<bool>& stop) {
+    for (int i = 0; i < tasks && !stop; ++i) {
+        while (ran.load() < i && !stop) std::this_thread::yield();
+        mainthread::post([&ran, i, tasks] {
+            if (i + 1 == tasks) mainthread::setAwaited(0);
+            ran.store(i + 1);
+        });
+    }
+}
+
+TEST(Director, WhileOutcomesAreAwaitedAFrameDeliversThemUpToItsBudget) {
+    const struct {
+        const char* what;
+        size_t awaited;
+        std::chrono::microseconds budget;
+        bool allInTheFirstFrame;
+    } cases[] = {
+        {"awaited, ample budget", 1, std::chrono::seconds(60), true},
+        // Nothing awaited: a frame runs what is queued and does not wait for more.
+        {"nothing awaited", 0, std::chrono::seconds(60), false},
+        // No budget: a frame does not wait either.
+        {"no budget", 1, std::chrono::microseconds(0), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AwaitedOutcomes restore;
+        Director director;
+        director.setDeliveryBudget(c.budget);
+        constexpr int kTasks = 40;
+        std::atomic<int> ran{0};
+        std::atomic<bool> stop{false};
+        mainthread::setAwaited(c.awaited);
+        std::thread worker(answerInTurn, kTasks, std::ref(ran), std::ref(stop));
+        // The first outcome is queued before the frame, as one that arrived between frames.
+        while (!mainthread::waitForPending(std::chrono::milliseconds(100))) {
+        }
+        director.mainLoop(1.0f / 60);
+        int afterFirstFrame = ran.load();
+        if (c.allInTheFirstFrame) {
+            EXPECT_EQ(afterFirstFrame, kTasks);
+        } else {
+            EXPECT_LT(afterFirstFrame, kTasks);
+            EXPECT_GE(afterFirstFrame, 1);
+        }
+        // Later frames deliver the rest, whichever way the first one went.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (ran.load() < kTasks && std::chrono::steady_clock::now() < deadline) {
+            mainthread::waitForPending(std::chrono::milliseconds(10));
+            director.mainLoop(1.0f / 60);
+        }
+        stop = true;
+        worker.join();
+        EXPECT_EQ(ran.load(), kTasks);
+    }
+}
+
+TEST(Director, TheBudgetEndsAFramesDeliveryWhenNoOutcomeComes) {
+    AwaitedOutcomes restore;
+    Director director;
+    director.setDeliveryBudget(std::chrono::milliseconds(1));
+    mainthread::setAwaited(1);
+    Journal journal;
+    director.scheduler()->scheduleOnce(
+        &journal, "timer", [&](float) { journal.push_back("timer"); }, 0);
+    // The frames go on to their timers although the awaited outcome never comes.
+    for (int i = 0; i < 3 && journal.empty(); ++i) director.mainLoop(1.0f / 60);
+    EXPECT_EQ(journal, Journal{"timer"});
 }
 
 TEST(Director, RunWithSceneEntersAtOnceAndReplaceSceneAtTheEndOfTheFrame) {

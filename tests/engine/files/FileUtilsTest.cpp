@@ -290,6 +290,46 @@ TEST_F(FileUtilsTest, AtomicWriteIntoAMissingDirectoryFailsWithOneLogLine) {
     EXPECT_FALSE(FileUtils::directoryExists(writable.path("no")));
 }
 
+TEST_F(FileUtilsTest, BothWritesReplaceWholeFilesAndFailAloneIntoAMissingDirectory) {
+    using Write = bool (*)(const std::string&, std::string_view);
+    const struct {
+        const char* what;
+        Write write;
+    } writes[] = {
+        {"synced", &FileUtils::writeFileAtomically},
+        {"unsynced", &FileUtils::writeFileUnsynced},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.what);
+        std::string target = writable.write(std::string(w.what) + ".txt", "old and longer");
+        ASSERT_TRUE(w.write(target, std::string("new\0", 4)));
+        EXPECT_EQ(files->readFile(target), std::string("new\0", 4));
+        EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms(0644));
+        CapturedLog log;
+        EXPECT_FALSE(w.write(writable.path("missing/x.txt"), "data"));
+        EXPECT_EQ(log.lines().size(), 1u);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(writable.path())) {
+        EXPECT_FALSE(FileUtils::isTemporaryName(entry.path().filename().string())) << entry.path();
+    }
+}
+
+TEST_F(FileUtilsTest, SyncingFilesSyncsEveryOneAndNamesEachThatCannotBe) {
+    std::string a = writable.write("Res/a.txt", "a");
+    std::string b = writable.write("Res/b.txt", "b");
+    std::string c = writable.write("c.txt", "c");
+    CapturedLog log;
+    EXPECT_TRUE(FileUtils::syncFiles({a, b, c, a}));
+    EXPECT_TRUE(FileUtils::syncFiles({}));
+    EXPECT_TRUE(log.lines().empty());
+
+    std::string missing = writable.path("Res/missing.txt");
+    EXPECT_FALSE(FileUtils::syncFiles({a, missing, c}));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find(missing), std::string::npos);
+}
+
 TEST_F(FileUtilsTest, CheckIsRetainedUntilReplaced) {
     long before = Object::liveCount();
     auto* owned = new ScriptedCheck();

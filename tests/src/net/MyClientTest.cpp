@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/MainThread.h"
+#include "engine/core/Director.h"
 #include "engine/network/HttpRequest.h"
 #include "engine/script/ScriptEngine.h"
 #include "net/MyClient.h"
@@ -147,6 +148,23 @@ TEST_F(GameServerClient, SendsOneRequestAtATimeInArrivalOrder) {
     EXPECT_EQ(server.mostRequestsAtOnce(), 1);
     EXPECT_FALSE(client->isSending());
     EXPECT_EQ(client->queuedCount(), 0u);
+}
+
+TEST_F(GameServerClient, AFrameThatMayWaitForAnswersDeliversAQueueOfThemStillOneAtATime) {
+    server.echoQuery("/game");
+    client->setBaseUrl(server.url("/game").c_str());
+    std::vector<std::string> expected;
+    for (int i = 0; i < 20; ++i) {
+        client->send(std::to_string(i).c_str());
+        expected.push_back("ok " + std::to_string(i));
+    }
+    tern::Director director;
+    director.setDeliveryBudget(std::chrono::seconds(60));
+    // Each answer starts the next request, whose answer the same frame waits for.
+    director.mainLoop(1.0f / 60);
+    EXPECT_EQ(reports(), expected);
+    EXPECT_EQ(server.mostRequestsAtOnce(), 1);
+    EXPECT_FALSE(client->isSending());
 }
 
 TEST_F(GameServerClient, LogsTheQueueCreationOnceOnly) {
