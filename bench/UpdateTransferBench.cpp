@@ -71,36 +71,53 @@ Site& site() {
     return instance;
 }
 
+// The engine as a 320 x 480 screen over the site's writable directory. Without an activity the
+// writable directory is the current one, and its relative names are resources: the packaged tree
+// is the same directory here.
+void prepareEngine(const Site& s) {
+    tern::GLView* view = tern::GLView::shared();
+    view->setFrameSize(320, 480);
+    tern::Director::shared()->setGLView(view);
+    tern::FileUtils::shared()->setResourceRoot((s.root / "writable").string());
+    fs::current_path(s.root / "writable");
+}
+
+// Untimed: the writable directory emptied but for the packaged tree, and the checker made ready
+// for a pass against `server`, with a listener that sees it end.
+Finish* readyPass(const Site& s, const testing_support::FixtureServer& server) {
+    for (const auto& entry : fs::directory_iterator(s.root / "writable")) {
+        if (entry.path().filename() != "Res") fs::remove_all(entry.path());
+    }
+    tern::FileUtils::shared()->purgeCachedPaths();
+    FileCheck* check = FileCheck::instance();
+    check->init();
+    check->setRootServerUrls({server.url("/root/server_zarv_a.php")});
+    auto* finish = new Finish();
+    check->addDelegate(finish);
+    return finish;
+}
+
+// Untimed: the pass's outcome, and the checker idle again.
+void endPass(benchmark::State& state, Finish* finish) {
+    if (!finish->finished || finish->failed != 0) state.SkipWithError("the pass failed");
+    FileCheck::instance()->init();
+    finish->release();
+}
+
 void BM_UpdateOf1000Files(benchmark::State& state) {
     Site& s = site();
     testing_support::FixtureServer server((s.root / "served").string());
     server.serve("/root/server_zarv_a.php", server.url("/base/"));
-    tern::GLView* view = tern::GLView::shared();
-    view->setFrameSize(320, 480);
-    tern::Director::shared()->setGLView(view);
-    // Without an activity the writable directory is the current one, and its relative names are
-    // resources: the packaged tree is the same directory here.
-    tern::FileUtils::shared()->setResourceRoot((s.root / "writable").string());
-    fs::current_path(s.root / "writable");
-    FileCheck* check = FileCheck::instance();
+    prepareEngine(s);
     for (auto _ : state) {
         state.PauseTiming();
-        for (const auto& entry : fs::directory_iterator(s.root / "writable")) {
-            if (entry.path().filename() != "Res") fs::remove_all(entry.path());
-        }
-        tern::FileUtils::shared()->purgeCachedPaths();
-        check->init();
-        check->setRootServerUrls({server.url("/root/server_zarv_a.php")});
-        auto* finish = new Finish();
-        check->addDelegate(finish);
+        Finish* finish = readyPass(s, server);
         state.ResumeTiming();
-        check->check();
+        FileCheck::instance()->check();
         testing_support::pumpMainThreadUntil([&] { return finish->finished; },
                                              std::chrono::seconds(60));
         state.PauseTiming();
-        if (!finish->finished || finish->failed != 0) state.SkipWithError("the pass failed");
-        check->init();
-        finish->release();
+        endPass(state, finish);
         state.ResumeTiming();
     }
 }
@@ -112,30 +129,18 @@ void BM_UpdateOf1000FilesAt60Hz(benchmark::State& state) {
     Site& s = site();
     testing_support::FixtureServer server((s.root / "served").string());
     server.serve("/root/server_zarv_a.php", server.url("/base/"));
-    tern::GLView* view = tern::GLView::shared();
-    view->setFrameSize(320, 480);
+    prepareEngine(s);
     tern::Director* director = tern::Director::shared();
-    director->setGLView(view);
-    tern::FileUtils::shared()->setResourceRoot((s.root / "writable").string());
-    fs::current_path(s.root / "writable");
-    FileCheck* check = FileCheck::instance();
     const auto frame = std::chrono::microseconds(16667);
     uint64_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        for (const auto& entry : fs::directory_iterator(s.root / "writable")) {
-            if (entry.path().filename() != "Res") fs::remove_all(entry.path());
-        }
-        tern::FileUtils::shared()->purgeCachedPaths();
-        check->init();
-        check->setRootServerUrls({server.url("/root/server_zarv_a.php")});
-        auto* finish = new Finish();
-        check->addDelegate(finish);
+        Finish* finish = readyPass(s, server);
         state.ResumeTiming();
         uint64_t first = director->frameCount();
         auto next = std::chrono::steady_clock::now();
         auto limit = next + std::chrono::seconds(120);
-        check->check();
+        FileCheck::instance()->check();
         while (!finish->finished && next < limit) {
             director->mainLoop(1.0f / 60);
             next += frame;
@@ -143,9 +148,7 @@ void BM_UpdateOf1000FilesAt60Hz(benchmark::State& state) {
         }
         frames += director->frameCount() - first;
         state.PauseTiming();
-        if (!finish->finished || finish->failed != 0) state.SkipWithError("the pass failed");
-        check->init();
-        finish->release();
+        endPass(state, finish);
         state.ResumeTiming();
     }
     state.counters["frames"] =
