@@ -1,27 +1,87 @@
-# Run by the build for one layer (see Layers.cmake): every quoted include of the layer's files that
-# names a folder of the tree must lie in a folder the layer may reach.
+# Run by the build for one layer (see Layers.cmake). Every include of the layer's files, quoted or
+# in angle brackets, is resolved as the compiler would find it in the tree: a quoted one first
+# beside the including file, then either form below the top of the tree or below src/ (where the
+# shell's headers are named from). A header found there must lie in a folder the layer may reach;
+# one found nowhere in the tree is a library's and is not checked. Each layer it declares to stand
+# on must also be used: some file of the layer includes from that layer's own folders.
+#
+# REACH: the folders the layer may include from; BELOW: "layer=folder,folder" for each layer it
+# stands on; FILES: the layer's sources and headers. Lists are joined with '|'.
+cmake_policy(VERSION 3.25)
 string(REPLACE "|" ";" reach "${REACH}")
 string(REPLACE "|" ";" files "${FILES}")
+string(REPLACE "|" ";" below "${BELOW}")
 set(faults "")
+set(used_folders "")
+
+# The folder (relative to TOP) of the tree's file that `included` names from `file`, or "".
+function(resolve_include file included quoted result)
+  get_filename_component(here ${file} DIRECTORY)
+  set(candidates "")
+  if(quoted)
+    list(APPEND candidates "${here}/${included}")
+  endif()
+  list(APPEND candidates "${TOP}/${included}" "${TOP}/src/${included}")
+  foreach(candidate IN LISTS candidates)
+    if(EXISTS ${candidate} AND NOT IS_DIRECTORY ${candidate})
+      get_filename_component(real ${candidate} REALPATH)
+      get_filename_component(folder ${real} DIRECTORY)
+      file(RELATIVE_PATH folder ${TOP} ${folder})
+      set(${result} "${folder}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${result} "" PARENT_SCOPE)
+endfunction()
+
 foreach(file IN LISTS files)
-  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   file(RELATIVE_PATH shown ${TOP} ${file})
+  # One list item a line: the characters that CMake's lists treat specially are not needed here.
+  file(READ ${file} content)
+  foreach(special ";" "\\" "[" "]")
+    string(REPLACE "${special}" " " content "${content}")
+  endforeach()
+  string(REPLACE "\n" ";" lines "${content}")
+  set(number 0)
   foreach(line IN LISTS lines)
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
-    # "engine/base/Log.h" lies in engine/base; a shell include ("scripting/MyLua.h") in src/scripting.
-    if(included MATCHES "^engine/([^/]+)/")
-      set(folder "engine/${CMAKE_MATCH_1}")
-    elseif(included MATCHES "^([^/]+)/" AND IS_DIRECTORY ${TOP}/src/${CMAKE_MATCH_1})
-      set(folder "src/${CMAKE_MATCH_1}")
-    else()
+    math(EXPR number "${number} + 1")
+    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*([\"<])([^\">]+)[\">]")
+      continue()
+    endif()
+    set(included "${CMAKE_MATCH_2}")
+    set(quoted OFF)
+    if(CMAKE_MATCH_1 STREQUAL "\"")
+      set(quoted ON)
+    endif()
+    resolve_include(${file} "${included}" ${quoted} folder)
+    if(folder STREQUAL "")
       continue()
     endif()
     list(FIND reach ${folder} found)
     if(found EQUAL -1)
-      list(APPEND faults "${shown}: includes \"${included}\", but ${folder} is not below ${LAYER}")
+      string(STRIP "${line}" text)
+      list(APPEND faults "${shown}:${number}: ${text} (${folder} is not below ${LAYER})")
+    else()
+      list(APPEND used_folders ${folder})
     endif()
   endforeach()
 endforeach()
+
+foreach(entry IN LISTS below)
+  string(REGEX MATCH "^([^=]+)=(.*)$" matched "${entry}")
+  set(name "${CMAKE_MATCH_1}")
+  string(REPLACE "," ";" own "${CMAKE_MATCH_2}")
+  set(used OFF)
+  foreach(folder IN LISTS own)
+    if(folder IN_LIST used_folders)
+      set(used ON)
+    endif()
+  endforeach()
+  if(NOT used)
+    list(APPEND faults "${LAYER} stands on ${name} but includes nothing from it")
+  endif()
+endforeach()
+
 if(faults)
   list(JOIN faults "\n  " text)
   string(REPLACE ";" ", " allowed "${reach}")
