@@ -2,28 +2,10 @@
 
 #include <cstring>
 
-#include "engine/base/Array.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
-#include "engine/base/String.h"
-#include "engine/lua/LuaEngine.h"
-#include "engine/script/ScriptEngine.h"
 #include "net/NetTexts.h"
 #include "scripting/MyLua.h"
-
-namespace {
-
-// Calls a global script function with one text, through the bridge's call routine on the state of
-// the installed script engine.
-void callScript(const char* function, const std::string& text) {
-    auto* engine = dynamic_cast<tern::LuaEngine*>(tern::scriptEngine());
-    if (!engine) return;
-    tern::Array* args = tern::Array::create();
-    args->add(tern::String::create(text));
-    MyLua::callLuaFunction(engine->state(), "", function, args);
-}
-
-}  // namespace
 
 MyClient* MyClient::_client = nullptr;
 
@@ -106,7 +88,7 @@ void MyClient::attemptFinished(tern::HttpRequest* request) {
     // Whatever the status: the scripts read the server's errors from the body. The body goes to
     // the script up to its first zero byte.
     const std::string& body = request->body();
-    callScript(texts::net::kSuccessCallback, std::string(body.c_str()));
+    MyLua::callGlobal(texts::net::kSuccessCallback, {std::string(body.c_str())});
     setSendingStatus();
     checkSend();
 }
@@ -119,7 +101,7 @@ void MyClient::attemptFailed(const std::string& reason, int sends) {
         startSendData(currentPayload_.c_str());
         return;
     }
-    callScript(texts::net::kFailCallback, currentPayload_);
+    MyLua::callGlobal(texts::net::kFailCallback, {currentPayload_});
     setSendingStatus();
     checkSend();
 }

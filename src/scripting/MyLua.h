@@ -54,6 +54,9 @@ class MyLua : public tern::Object {
     // through the panic handler when there is none. `fileName` is not used.
     static void callLuaFunction(lua_State* L, const char* fileName, const char* functionName,
                                 tern::Array* args);
+    // Calls the global `functionName` of the engine's script state with texts, as callLuaFunction
+    // does.
+    static void callGlobal(const char* functionName, std::initializer_list<std::string> args);
     // Announces a node to the scripts: "callLuaFromC" (name, fresh id of the node).
     static void addNodeIntoMap(const char* name, tern::Node* node);
     // Always null: the scripts keep the node table that "callLuaFromC" fills.
@@ -175,9 +178,6 @@ class MyLua : public tern::Object {
 
   private:
     MyLua();
-
-    // Calls a global of the engine's script state with texts, as callLuaFunction does.
-    static void callGlobal(const char* functionName, std::initializer_list<std::string> args);
 
     static MyLua* singleTon;
     // The object registry, id to object.
