@@ -47,9 +47,7 @@ final class UpdateReport {
         }
         ++updateFrames;
         longestFrame = Math.max(longestFrame, end - start);
-        if (finishedAt >= 0) {
-            finished = finishedAt;
-        }
+        if (finishedAt >= 0) finished = finishedAt;
     }
 
     void write(String path, String reason) throws IOException {
@@ -57,10 +55,13 @@ final class UpdateReport {
                 Files.newBufferedWriter(Paths.get(path), StandardCharsets.UTF_8))) {
             out.println("# the launcher's --update-report: seconds of the monotonic clock, frame"
                     + " times in milliseconds");
-            if (firstTransfer >= 0) out.printf(Locale.ROOT, "first_transfer %.6f%n", firstTransfer / 1e9);
+            if (firstTransfer >= 0) {
+                out.printf(Locale.ROOT, "first_transfer %.6f%n", firstTransfer / 1e9);
+            }
             if (finished >= 0) {
                 out.printf(Locale.ROOT, "check_finish %.6f%n", finished / 1e9);
-                out.printf(Locale.ROOT, "update_seconds %.6f%n", (finished - firstTransfer) / 1e9);
+                out.printf(Locale.ROOT, "update_seconds %.6f%n",
+                        (finished - firstTransfer) / 1e9);
             }
             if (firstTransfer >= 0) {
                 out.println("update_frames " + updateFrames);
@@ -73,6 +74,8 @@ final class UpdateReport {
             }
             out.println("frames " + frames);
             out.println("stopped_by " + reason);
+            // A print writer keeps its failures to itself.
+            if (out.checkError()) throw new IOException("cannot write " + path);
         }
     }
 }
