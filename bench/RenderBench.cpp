@@ -108,6 +108,17 @@ void BM_OutlinedLabelRerender(benchmark::State& state) {
 }
 BENCHMARK(BM_OutlinedLabelRerender)->Unit(benchmark::kMicrosecond);
 
+// What a snapshot of the screen costs beyond reading it back: the PNG encoding of the frame.
+void BM_SnapshotPngOfTheFrame(benchmark::State& state) {
+    start();
+    Director::shared()->mainLoop(1.0f / 60);
+    const Image frame = render::readFrame();
+    size_t bytes = 0;
+    for (auto _ : state) bytes = encodePng(frame).size();
+    state.counters["png_KB"] = double(bytes) / 1024;
+}
+BENCHMARK(BM_SnapshotPngOfTheFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -135,10 +135,10 @@ std::string encodePng(const Image& image) {
     png.width = png_uint_32(plain.width);
     png.height = png_uint_32(plain.height);
     png.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, plain.rgba.data(), 0, nullptr))
-        return {};
-    std::string bytes(size, '\0');
+    // Encoded once into room for the largest stream the image can make; asking for the size first
+    // would encode it twice.
+    std::string bytes(PNG_IMAGE_PNG_SIZE_MAX(png), '\0');
+    png_alloc_size_t size = bytes.size();
     if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, plain.rgba.data(), 0, nullptr)) {
         return {};
     }

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,24 @@ class LauncherBoot : public ::testing::Test {
 
     int downloads(const std::string& name) const { return server.requestCount("/" + name); }
 
+    // The lines of an --update-report, by name; the comment line left out.
+    std::map<std::string, std::string> readReport(const std::string& name) const {
+        std::map<std::string, std::string> lines;
+        std::istringstream text(
+            tern::FileUtils::shared()->readFile(scratch.path(name)).value_or(""));
+        for (std::string line; std::getline(text, line);) {
+            const size_t blank = line.find(' ');
+            if (line.empty() || line[0] == '#' || blank == std::string::npos) continue;
+            lines[line.substr(0, blank)] = line.substr(blank + 1);
+        }
+        return lines;
+    }
+
+    static double monotonicSeconds() {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
     testing_support::ScratchDirectory scratch;
     // The server's directory exists before the tool fills it.
     bool siteMade_ = std::filesystem::create_directories(scratch.path("site"));
@@ -131,6 +151,50 @@ TEST_F(LauncherBoot, ARestartFromTheFirstScriptChecksAgainAndRunsItAgainWithItsS
     // The second check asked the root server again and found nothing more to fetch.
     EXPECT_EQ(server.requestCount("/" + std::string(kRootPath) + "/server_zarv_a.php"), 2);
     EXPECT_EQ(downloads("scripts/main.lua"), 1);
+}
+
+// The report's times are of the clock the test reads, so they fall within the run as the test saw
+// it, the pass's first transfer before its end.
+TEST_F(LauncherBoot, AnUpdateReportTellsWhenThePassBeganAndEndedAndItsFrames) {
+    publishAnUpdate("tern.Director:shared():exit(5)\n");
+
+    const double before = monotonicSeconds();
+    ChildProcess run = boot({"--no-draw", "--update-report", scratch.path("report.txt")});
+    ASSERT_EQ(run.wait(kRunLimit), kGameStatus) << run.output() << run.errors();
+    const double after = monotonicSeconds();
+    EXPECT_NE(run.output().find("launcher: wrote " + scratch.path("report.txt") + "\n"),
+              std::string::npos)
+        << run.output();
+
+    auto report = readReport("report.txt");
+    for (const char* key : {"first_transfer", "check_finish", "update_seconds", "update_frames",
+                            "longest_frame_ms", "idle_frame_ms", "frames", "stopped_by"}) {
+        ASSERT_TRUE(report.count(key)) << key << " missing";
+    }
+    const double began = std::stod(report["first_transfer"]);
+    const double ended = std::stod(report["check_finish"]);
+    EXPECT_LT(before, began);
+    EXPECT_LT(began, ended);
+    EXPECT_LT(ended, after);
+    EXPECT_NEAR(std::stod(report["update_seconds"]), ended - began, 1e-5);
+    const long updateFrames = std::stol(report["update_frames"]);
+    EXPECT_GE(updateFrames, 1);
+    EXPECT_GT(std::stol(report["frames"]), updateFrames);  // the update scene's idle frames too
+    EXPECT_GT(std::stod(report["longest_frame_ms"]), 0);
+    EXPECT_EQ(report["stopped_by"], "exit request");
+}
+
+// With nothing published the root server's reply is refused and the check waits to try again: the
+// report has its first transfer and no end.
+TEST_F(LauncherBoot, AnUpdateReportOfAPassThatDidNotEndHasNoEnd) {
+    ChildProcess run =
+        boot({"--no-draw", "--time-limit", "1.5", "--update-report", scratch.path("report.txt")});
+    ASSERT_EQ(run.wait(kRunLimit), 0) << run.output() << run.errors();
+    auto report = readReport("report.txt");
+    EXPECT_TRUE(report.count("first_transfer"));
+    EXPECT_FALSE(report.count("check_finish"));
+    EXPECT_FALSE(report.count("update_seconds"));
+    EXPECT_EQ(report["stopped_by"], "time limit");
 }
 
 }  // namespace

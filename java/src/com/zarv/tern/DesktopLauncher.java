@@ -139,6 +139,7 @@ public final class DesktopLauncher {
             System.out.println("launcher: ran " + path);
         }
 
+        UpdateReport report = options.updateReport == null ? null : new UpdateReport();
         Input input = new Input();
         long start = System.nanoTime();
         long nextFrame = start;
@@ -156,7 +157,9 @@ public final class DesktopLauncher {
             }
             script.replayUntil(seconds, input);
             if (!input.paused) {
+                long frameStart = System.nanoTime();
                 EngineRenderer.nativeRender();
+                if (report != null) report.frame(frameStart, System.nanoTime());
                 ++frames;
                 if (options.snapshotEvery > 0 && frames % options.snapshotEvery == 0) {
                     snapshot(new File(options.snapshotDirectory,
@@ -181,6 +184,7 @@ public final class DesktopLauncher {
             }
         }
         if (options.snapshotAtExit != null) snapshot(options.snapshotAtExit);
+        if (report != null) writeReport(report, options.updateReport, reason);
         double seconds = (System.nanoTime() - start) / 1e9;
         System.out.printf("launcher: stopped by %s after %.3f s and %d frames%n", reason, seconds,
                 frames);
@@ -193,6 +197,16 @@ public final class DesktopLauncher {
             System.out.println("launcher: wrote " + absolute);
         } else {
             System.err.println("launcher: cannot write the snapshot " + absolute);
+        }
+    }
+
+    private static void writeReport(UpdateReport report, String path, String reason) {
+        String absolute = new File(path).getAbsolutePath();
+        try {
+            report.write(absolute, reason);
+            System.out.println("launcher: wrote " + absolute);
+        } catch (IOException e) {
+            System.err.println("launcher: cannot write the update report " + absolute + ": " + e);
         }
     }
 

@@ -82,4 +82,16 @@ public final class EngineRenderer {
      * false when it cannot be read or raises an error, which the engine logs.
      */
     public static native boolean nativeRunScriptFile(String path);
+
+    /** Transfers started and not yet completed (the desktop launcher's update report). */
+    public static native int nativeTransfersRunning();
+
+    /** Starts noting when the first update pass ends; call once launch has finished. */
+    public static native void nativeWatchUpdate();
+
+    /**
+     * When the first update pass ended, in the nanoseconds of System.nanoTime, or -1 before that
+     * (or without nativeWatchUpdate).
+     */
+    public static native long nativeUpdateFinishNanos();
 }

@@ -7,7 +7,7 @@ final class LaunchOptions {
             + " [--time-limit SECONDS] [--script FILE] [--run-lua FILE] [--library PATH]"
             + " [--root-server URL]"
             + " [--no-draw | --window] [--snapshot-every N --snapshot-dir DIR]"
-            + " [--snapshot-at-exit FILE]\n"
+            + " [--snapshot-at-exit FILE] [--update-report FILE]\n"
             + "  --resources DIR      the packaged resources (the unpacked assets)\n"
             + "  --writable DIR       the writable directory (created if missing)\n"
             + "  --size WxH           the surface size in pixels (default 640x1136)\n"
@@ -23,7 +23,9 @@ final class LaunchOptions {
             + "  --window             show the frames in a window on DISPLAY\n"
             + "  --snapshot-every N   write every Nth frame as DIR/frame-NNNNNN.png\n"
             + "  --snapshot-dir DIR   where --snapshot-every writes (created if missing)\n"
-            + "  --snapshot-at-exit FILE  write the last frame as FILE when the run ends";
+            + "  --snapshot-at-exit FILE  write the last frame as FILE when the run ends\n"
+            + "  --update-report FILE write when the update check began and ended, and its"
+            + " longest frame, as FILE when the run ends";
 
     int width = 640;
     int height = 1136;
@@ -42,6 +44,7 @@ final class LaunchOptions {
     int snapshotEvery;
     String snapshotDirectory;
     String snapshotAtExit;
+    String updateReport;
     boolean help;
 
     /** Parses the arguments; a bad one throws with a message that names it. */
@@ -100,6 +103,9 @@ final class LaunchOptions {
                     break;
                 case "--snapshot-at-exit":
                     options.snapshotAtExit = value;
+                    break;
+                case "--update-report":
+                    options.updateReport = value;
                     break;
                 default:
                     throw new IllegalArgumentException("unknown option '" + option + "'");
