@@ -171,20 +171,20 @@ NGINX_CONF = """# Written by kit/serve: nginx run as you, as one process in the 
 #   location /game {{ proxy_pass http://127.0.0.1:PORT; }}
 daemon on;
 master_process off;
-pid {home}/nginx.pid;
-error_log {home}/logs/error.log;
+pid "{home}/nginx.pid";
+error_log "{home}/logs/error.log";
 events {{ worker_connections 64; }}
 http {{
   log_format kit '$status $request_method $uri';
-  access_log {home}/logs/access.log kit;
-  client_body_temp_path {home}/body;
-  proxy_temp_path {home}/proxy;
-  fastcgi_temp_path {home}/fastcgi;
-  uwsgi_temp_path {home}/uwsgi;
-  scgi_temp_path {home}/scgi;
+  access_log "{home}/logs/access.log" kit;
+  client_body_temp_path "{home}/body";
+  proxy_temp_path "{home}/proxy";
+  fastcgi_temp_path "{home}/fastcgi";
+  uwsgi_temp_path "{home}/uwsgi";
+  scgi_temp_path "{home}/scgi";
   server {{
     listen 127.0.0.1:{port};
-    root {site};
+    root "{site}";
     default_type application/octet-stream;
   }}
 }}
@@ -216,6 +216,11 @@ def server_pid():
         return None
 
 
+def quoted(path):
+    """A path inside the configuration's double quotes, whatever characters it holds."""
+    return str(path).replace("\\", "\\\\").replace('"', '\\"')
+
+
 def start_server():
     if server_pid():
         return config()["port"]
@@ -225,7 +230,8 @@ def start_server():
     for attempt in range(5):
         port = config()["port"]
         conf = NGINX_HOME / "nginx.conf"
-        conf.write_text(NGINX_CONF.format(home=NGINX_HOME, port=port, site=OUT / "site"))
+        conf.write_text(NGINX_CONF.format(home=quoted(NGINX_HOME), port=port,
+                                          site=quoted(OUT / "site")))
         # -e: nginx's own messages before it has read the configuration, into the work tree too.
         result = subprocess.run(["/usr/sbin/nginx", "-p", str(NGINX_HOME), "-c", str(conf),
                                  "-e", str(NGINX_HOME / "logs/error.log")],
