@@ -16,6 +16,13 @@ namespace {
 
 namespace callback = texts::scripting::callback;
 
+bool isCallable(lua_State* L, int index) {
+    if (lua_isfunction(L, index)) return true;
+    if (!luaL_getmetafield(L, index, "__call")) return false;
+    lua_pop(L, 1);
+    return true;
+}
+
 // The one way native code calls a global script function: the global, `count` arguments pushed by
 // `pushArgument(i)`, an unprotected call without results. No guard object here: a script error
 // unwinds this frame with the error still on the stack, so the height is checked on return.
@@ -24,6 +31,12 @@ void callGlobalWith(lua_State* L, const char* functionName, int count, PushArgum
     const int height = lua_gettop(L);
     luaL_checkstack(L, count + 1, functionName);
     lua_getfield(L, LUA_GLOBALSINDEX, functionName);
+    if (!isCallable(L, -1)) {
+        // Raised here rather than by the call, whose message would not say which callback the
+        // game lacks.
+        lua_pushfstring(L, callback::kNotAFunction, functionName, luaL_typename(L, -1));
+        lua_error(L);
+    }
     for (int i = 0; i < count; ++i) pushArgument(i);
     lua_call(L, count, 0);
     tern::lua::expectStackHeight(L, height);

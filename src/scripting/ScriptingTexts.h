@@ -74,6 +74,8 @@ inline constexpr char kScrollingMoveEnded[] = "callScrollingMoveEnded";
 inline constexpr char kOnScrollingLayer[] = "callOnScrollingLayer";
 inline constexpr char kOnSelectedPage[] = "callOnSelectedPage";
 inline constexpr char kDownloadFinished[] = "callDownloadFinished";
+// Raised when one of them is not defined, in the interpreter's words for a script's own call.
+inline constexpr char kNotAFunction[] = "attempt to call global '%s' (a %s value)";
 }  // namespace callback
 
 inline constexpr char kOpenUrl[] = "MyLua--------------------------showTextView";

@@ -117,8 +117,31 @@ TEST_F(MyLuaCallbacks, AnErrorRaisedInsideAScriptCallTravelsBackToItsPcall) {
         "local ok2, message2 = pcall(MyLua.callLuaFunction, MyLua, '', 'failing',\n"
         "                            tern.Array:create())\n"
         "caught2 = not ok2 and message2");
-    EXPECT_EQ(globalString("caught"), "attempt to call a nil value");
+    EXPECT_EQ(globalString("caught"), "attempt to call global 'undefinedCallback' (a nil value)");
     EXPECT_EQ(globalString("caught2"), "inside the callback");
+}
+
+// A game that lacks a callback learns which one from the error, whatever the global holds instead;
+// a callable table is called like a function.
+TEST_F(MyLuaCallbacks, ACallbackThatIsNotAFunctionIsNamedInTheError) {
+    struct Case {
+        const char* definition;
+        const char* error;
+    } cases[] = {
+        {"callLuaFuncBack = nil", "attempt to call global 'callLuaFuncBack' (a nil value)"},
+        {"callLuaFuncBack = 3", "attempt to call global 'callLuaFuncBack' (a number value)"},
+        {"callLuaFuncBack = {}", "attempt to call global 'callLuaFuncBack' (a table value)"},
+        {"callLuaFuncBack = setmetatable({}, {__call = function(self, id) called = id end})", ""},
+    };
+    for (const Case& c : cases) {
+        run(std::string("called = nil\n") + c.definition);
+        std::string error = errorOf(
+            "local args = tern.Array:create()\n"
+            "args:add(tern.String:create('7'))\n"
+            "MyLua:callLuaFunction('', 'callLuaFuncBack', args)");
+        EXPECT_EQ(error, c.error) << c.definition;
+        EXPECT_EQ(globalString("called"), *c.error ? "(not a string)" : "7") << c.definition;
+    }
 }
 
 // --- layout animation completions ---
@@ -249,8 +272,9 @@ void launchAndTouch() {
 }
 
 TEST(MyLuaCallbackPanic, AnUndefinedCallbackRaisedFromATouchEndsTheProcessWithStatus1) {
-    EXPECT_EXIT(testing_support::onBareThread(launchAndTouch), ::testing::ExitedWithCode(1),
-                "Lua panicked and quit: attempt to call a nil value\n");
+    EXPECT_EXIT(
+        testing_support::onBareThread(launchAndTouch), ::testing::ExitedWithCode(1),
+        "Lua panicked and quit: attempt to call global 'callLuaFuncBack' \\(a nil value\\)\n");
 }
 
 }  // namespace
