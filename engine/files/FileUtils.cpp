@@ -259,55 +259,106 @@ bool FileUtils::writeFileUnsynced(const std::string& path, std::string_view cont
     return writeReplacing(path, contents, false);
 }
 
-bool FileUtils::syncFiles(const std::vector<std::string>& paths) {
+namespace {
+
+bool syncEach(const std::vector<std::string>& paths, int flags) {
     bool synced = true;
-    auto syncOne = [&](const std::string& path, int flags) {
+    for (const std::string& path : paths) {
         FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags));
-        if (file.valid() && ::fsync(file.get()) == 0 && file.close()) return;
+        if (file.valid() && ::fsync(file.get()) == 0 && file.close()) continue;
         log(texts::files::kSyncFailed, path.c_str(), std::strerror(errno));
         synced = false;
-    };
+    }
+    return synced;
+}
+
+}  // namespace
+
+bool FileUtils::syncFiles(const std::vector<std::string>& paths) {
+    bool contents = syncFileContents(paths);
+    return syncDirectoriesOf(paths) && contents;
+}
+
+bool FileUtils::syncFileContents(const std::vector<std::string>& paths) {
+    return syncEach(paths, 0);
+}
+
+bool FileUtils::syncDirectoriesOf(const std::vector<std::string>& paths) {
     std::vector<std::string> directories;
     for (const std::string& path : paths) {
-        syncOne(path, 0);
         size_t slash = path.rfind('/');
         std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
         if (std::find(directories.begin(), directories.end(), directory) == directories.end()) {
             directories.push_back(std::move(directory));
         }
     }
-    for (const std::string& directory : directories) syncOne(directory, O_DIRECTORY);
-    return synced;
+    return syncEach(directories, O_DIRECTORY);
+}
+
+bool FileUtils::renameOver(const std::string& from, const std::string& to) {
+    if (beforeRenameForTesting) beforeRenameForTesting();
+    if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+    log(texts::files::kWriteFailed, to.c_str(), std::strerror(errno));
+    return false;
 }
 
 bool FileUtils::writeReplacing(const std::string& path, std::string_view contents, bool sync) {
-    std::string temporary = path + std::string(kTemporaryMark) + std::string(kTemporaryRandom, 'X');
-    auto fail = [&](bool removeTemporary) {
-        int error = errno;
-        if (removeTemporary) ::unlink(temporary.c_str());
-        log(texts::files::kWriteFailed, path.c_str(), std::strerror(error));
+    std::unique_ptr<TemporaryFile> file = TemporaryFile::createBeside(path);
+    if (!file) {
+        log(texts::files::kWriteFailed, path.c_str(), std::strerror(errno));
         return false;
-    };
-    FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (!file.valid()) return fail(false);
-    const char* data = contents.data();
-    size_t left = contents.size();
-    while (left > 0) {
-        ssize_t written = ::write(file.get(), data, left);
+    }
+    if (!file->write(contents.data(), contents.size()) || !file->close(sync) ||
+        !renameOver(file->path(), path)) {
+        file->remove();
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<TemporaryFile> TemporaryFile::createBeside(const std::string& path) {
+    std::string temporary = path + std::string(kTemporaryMark) + std::string(kTemporaryRandom, 'X');
+    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    return std::unique_ptr<TemporaryFile>(new TemporaryFile(path, std::move(temporary), fd));
+}
+
+TemporaryFile::~TemporaryFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool TemporaryFile::write(const char* bytes, size_t length) {
+    if (writeError_ != 0 || fd_ < 0) return false;
+    while (length > 0) {
+        ssize_t written = ::write(fd_, bytes, length);
         if (written < 0) {
             if (errno == EINTR) continue;
-            return fail(true);
+            writeError_ = errno;
+            return false;
         }
-        data += written;
-        left -= static_cast<size_t>(written);
+        bytes += written;
+        length -= static_cast<size_t>(written);
     }
-    // Readable like any other file the app writes, not only by its owner.
-    if (::fchmod(file.get(), 0644) != 0 || (sync && ::fsync(file.get()) != 0) || !file.close()) {
-        return fail(true);
-    }
-    if (beforeRenameForTesting) beforeRenameForTesting();
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) return fail(true);
     return true;
+}
+
+bool TemporaryFile::close(bool sync) {
+    FileDescriptor file(std::exchange(fd_, -1));
+    int error = writeError_;
+    if (error == 0 && !file.valid()) error = EBADF;
+    // Readable like any other file the app writes, not only by its owner.
+    if (error == 0 &&
+        (::fchmod(file.get(), 0644) != 0 || (sync && ::fsync(file.get()) != 0) || !file.close())) {
+        error = errno;
+    }
+    if (error == 0) return true;
+    log(texts::files::kWriteFailed, target_.c_str(), std::strerror(error));
+    return false;
+}
+
+void TemporaryFile::remove() {
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+    ::unlink(path_.c_str());
 }
 
 }  // namespace tern

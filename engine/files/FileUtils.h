@@ -7,6 +7,7 @@
 // touch no shared state and may run on any thread.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,40 @@
 #include "engine/files/AbsFileCheck.h"
 
 namespace tern {
+
+// A file written under a temporary name beside the path it is to replace (a name isTemporaryName
+// knows, so that what a crash leaves is found and removed). Written by one thread at a time; the
+// owner then renames it over its path (FileUtils::renameOver) or removes it. Nothing is synced.
+class TemporaryFile {
+  public:
+    // Null when it cannot be made, with errno telling why (the caller logs: the path may be a
+    // server's); the directory must exist.
+    static std::unique_ptr<TemporaryFile> createBeside(const std::string& path);
+    // Closes the file if still open; the file itself stays.
+    ~TemporaryFile();
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    // False once a write has failed (the disk is full, say); logs nothing, as it may run off the
+    // main thread: close() reports it.
+    bool write(const char* bytes, size_t length);
+    // Closes the file, readable like any other the app writes, after syncing it when asked. False
+    // (and a log line) when a write, the sync or the close failed.
+    bool close(bool sync);
+    // Removes the file (closing it first); a file already gone is no failure.
+    void remove();
+    const std::string& path() const { return path_; }
+    const std::string& target() const { return target_; }
+
+  private:
+    TemporaryFile(std::string target, std::string path, int fd)
+        : target_(std::move(target)), path_(std::move(path)), fd_(fd) {}
+
+    const std::string target_;
+    const std::string path_;
+    int fd_;
+    int writeError_ = 0;
+};
 
 class FileUtils {
   public:
@@ -89,10 +124,17 @@ class FileUtils {
     // their bytes and their names survive a power loss. False (and a log line for each) when one
     // cannot be synced; the rest are synced all the same.
     static bool syncFiles(const std::vector<std::string>& paths);
+    // The two halves of syncFiles: the files' bytes, and the directories that hold their names.
+    // A file renamed after its bytes were synced is on the disk once its directory is synced.
+    static bool syncFileContents(const std::vector<std::string>& paths);
+    static bool syncDirectoriesOf(const std::vector<std::string>& paths);
+    // Renames `from` over `to` (the test seam runs first). False and a log line when it cannot.
+    static bool renameOver(const std::string& from, const std::string& to);
     // Whether a file name (without its directory) is one of the temporary names that
     // writeFileAtomically gives, which only a crash before the rename leaves behind.
     static bool isTemporaryName(std::string_view fileName);
-    // Test seam: called once the temporary file is complete, just before the rename (a test ends
+    // Test seam: called once the temporary file is complete, just before its rename (in every
+    // write that replaces a file, and in renameOver) (a test ends
     // the process there to stand for a crash). Null removes it.
     static void setBeforeRenameForTesting(void (*hook)());
 

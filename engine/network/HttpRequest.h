@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/base/Object.h"
@@ -23,6 +24,17 @@ class HttpRequestDelegate {
     // the whole transfer, the body was cut short or larger than the request's limit, its length
     // unreadable, or memory ran out.
     virtual void requestFailed(HttpRequest* request) = 0;
+};
+
+// Where the body of a request goes instead of memory, for a body too large to hold. `write` runs on
+// the network worker thread, once for each piece of body in the order it arrives; false fails the
+// request. Whatever the sink gathered is for the main thread to read once the request has ended
+// (finished or failed); a cancelled request's sink may still be written on the worker for a moment,
+// so the main thread leaves it alone then.
+class HttpBodySink {
+  public:
+    virtual ~HttpBodySink() = default;
+    virtual bool write(const char* bytes, size_t length) = 0;
 };
 
 class HttpRequest : public Object {
@@ -80,11 +92,17 @@ class HttpRequest : public Object {
 
     // The most bytes of body the request takes. An answer whose Content-Length announces more
     // fails before its body arrives; one without a length fails as soon as it passes the limit;
-    // the body is held in memory until then. Starts as kDefaultBodyLimitBytes; read when the
-    // request starts. A Content-Length that is not a number, or beyond 2^63 - 1, fails the request
-    // whatever the limit.
+    // the body is held in memory until then, unless it goes to a body sink. Starts as
+    // kDefaultBodyLimitBytes; read when the request starts. A Content-Length that is not a number,
+    // or beyond 2^63 - 1, fails the request whatever the limit.
     size_t bodyLimitBytes() const { return bodyLimitBytes_; }
     void setBodyLimitBytes(size_t bytes) { bodyLimitBytes_ = bytes; }
+
+    // Sends the body to `sink` instead of memory: body() stays empty. Null (the default) keeps
+    // the body in memory. The request shares the sink with the worker until the transfer is over.
+    // Read when the request starts.
+    const std::shared_ptr<HttpBodySink>& bodySink() const { return bodySink_; }
+    void setBodySink(std::shared_ptr<HttpBodySink> sink) { bodySink_ = std::move(sink); }
 
     // The most times the request may go out (0, the default: as often as the transfer needs). A
     // kept connection can turn out dead only once the request is on it, and the transfer then sends
@@ -98,7 +116,7 @@ class HttpRequest : public Object {
     int requestsSent() const { return requestsSent_; }
 
     // The answer: the status of the last response received (0 when none came) and, once finished,
-    // the whole body.
+    // the whole body (empty when it went to a body sink).
     long statusCode() const { return statusCode_; }
     const std::string& body() const { return body_; }
     const unsigned char* bodyBytes() const {
@@ -128,6 +146,7 @@ class HttpRequest : public Object {
     size_t bodyLimitBytes_ = kDefaultBodyLimitBytes;
     size_t bodyPaceBytesPerSecond_ = 0;
     int sendLimit_ = 0;
+    std::shared_ptr<HttpBodySink> bodySink_;
     int requestsSent_ = 0;
     uint64_t transferId_ = 0;
     long statusCode_ = 0;

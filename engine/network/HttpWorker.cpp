@@ -35,6 +35,7 @@ enum class Fault {
     BehindBodyPace,
     SendLimitReached,
     OutOfMemory,
+    SinkRefused,
     CallbackFailed,
 };
 
@@ -46,6 +47,7 @@ struct Reception {
           timeLimitSeconds(job.timeLimitSeconds),
           bodyPace(job.bodyPaceBytesPerSecond),
           sendLimit(job.sendLimit),
+          sink(job.bodySink.get()),
           started(TransferPace::Clock::now()),
           pace(std::chrono::seconds(job.timeLimitSeconds),
                HttpRequest::kMinimumAverageBytesPerSecond) {}
@@ -83,6 +85,8 @@ struct Reception {
                 return format(texts::network::kSendLimitReached, sendLimit);
             case Fault::OutOfMemory:
                 return texts::network::kOutOfMemory;
+            case Fault::SinkRefused:
+                return texts::network::kSinkRefused;
             case Fault::CallbackFailed:
                 return texts::network::kCallbackFailed;
             case Fault::None:
@@ -93,10 +97,12 @@ struct Reception {
 
     const size_t bodyLimit;
     const int timeLimitSeconds;
-    const size_t bodyPace;  // 0: the time limit bounds the whole transfer
-    const int sendLimit;    // 0: none
+    const size_t bodyPace;     // 0: the time limit bounds the whole transfer
+    const int sendLimit;       // 0: none
+    HttpBodySink* const sink;  // null: the body is gathered in `body`; kept by the transfer
     const TransferPace::Clock::time_point started;
     std::string body;
+    size_t bodyReceived = 0;
     TransferPace pace;
     Fault fault = Fault::None;
     // The Content-Length of the answer being received (a redirect's answer is followed by another).
@@ -161,7 +167,7 @@ Fault checkHeader(std::string_view line, Reception& reception) {
 Fault checkBound(const Reception& reception, TransferPace::Clock::time_point now) {
     if (reception.bodyPace == 0) return Fault::None;
     const double bytes = reception.lengthAnnounced ? static_cast<double>(reception.announcedLength)
-                                                   : static_cast<double>(reception.body.size());
+                                                   : static_cast<double>(reception.bodyReceived);
     const std::chrono::duration<double> allowed(reception.timeLimitSeconds +
                                                 bytes / static_cast<double>(reception.bodyPace));
     if (now - reception.started <= allowed) return Fault::None;
@@ -198,11 +204,19 @@ size_t receiveBody(char* data, size_t size, size_t count, void* state) {
     auto& reception = *static_cast<Reception*>(state);
     const size_t bytes = size * count;
     return guarded(reception, size_t{0}, [&] {
-        if (bytes > reception.bodyLimit - reception.body.size()) {
+        if (bytes > reception.bodyLimit - reception.bodyReceived) {
             reception.fail(Fault::BodyTooLarge);
             return size_t{0};
         }
-        reception.body.append(data, bytes);
+        if (reception.sink) {
+            if (!reception.sink->write(data, bytes)) {
+                reception.fail(Fault::SinkRefused);
+                return size_t{0};
+            }
+        } else {
+            reception.body.append(data, bytes);
+        }
+        reception.bodyReceived += bytes;
         reception.pace.received(bytes, TransferPace::Clock::now());
         return bytes;
     });
@@ -240,9 +254,11 @@ int checkPace(void* state, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }  // namespace
 
 struct HttpWorker::Transfer {
-    explicit Transfer(const HttpJob& job) : id(job.id), reception(job) {}
+    explicit Transfer(const HttpJob& job) : id(job.id), sink(job.bodySink), reception(job) {}
 
     const uint64_t id;
+    // Kept alive while the transfer may write to it, even past a cancel on the main thread.
+    const std::shared_ptr<HttpBodySink> sink;
     CURL* easy = nullptr;
     Reception reception;
     char errorBuffer[CURL_ERROR_SIZE] = {};

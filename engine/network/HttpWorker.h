@@ -14,6 +14,8 @@
 
 namespace tern {
 
+class HttpBodySink;
+
 struct HttpJob {
     uint64_t id = 0;
     std::string url;
@@ -21,6 +23,7 @@ struct HttpJob {
     size_t bodyLimitBytes = 0;
     size_t bodyPaceBytesPerSecond = 0;
     int sendLimit = 0;
+    std::shared_ptr<HttpBodySink> bodySink;  // null: the body is gathered in memory
 };
 
 // What became of a transfer. `complete` is true when the server's answer arrived in full, whatever

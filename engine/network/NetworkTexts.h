@@ -26,6 +26,7 @@ inline constexpr char kBehindBodyPace[] =
 inline constexpr char kSendLimitReached[] =
     "the connection died under the request, which has reached its limit of %d sendings";
 inline constexpr char kOutOfMemory[] = "memory ran out while the answer arrived";
+inline constexpr char kSinkRefused[] = "the body could not be stored as it arrived";
 inline constexpr char kCallbackFailed[] = "the transfer's handling of the answer failed";
 
 }  // namespace tern::texts::network

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/base/Format.h"
@@ -62,7 +63,6 @@ FileCheck* FileCheck::instance() {
 
 void FileCheck::init() {
     storeRecord();
-    unsyncedFiles_.clear();
     tern::FileUtils::shared()->setFileCheck(this);
     if (scheduler_) scheduler_->unscheduleAllForTarget(this);
     delegates_.clear();
@@ -79,6 +79,7 @@ void FileCheck::init() {
     index_ = count_ = 0;
     fetchingList_ = false;
     acceptedMd5_.clear();
+    acceptedTemporary_.clear();
     failedFiles_.clear();
     retryPause_ = kFirstRetryPause;
 
@@ -351,16 +352,28 @@ bool FileCheck::acceptsFileList(std::string_view body) {
     return true;
 }
 
+bool FileCheck::holdsBodyInMemory(const std::string&) {
+    return fetchingList_;
+}
+
 bool FileCheck::acceptsBody(const std::string&, std::string_view body) {
     acceptedMd5_.clear();
-    if (fetchingList_) return acceptsFileList(body);
+    acceptedTemporary_.clear();
+    // Only the list comes in memory; other files arrive hashed, through acceptsFile.
+    return fetchingList_ && acceptsFileList(body);
+}
+
+bool FileCheck::acceptsFile(const std::string&, const std::string& md5,
+                            const std::string& temporaryPath) {
+    acceptedMd5_.clear();
+    acceptedTemporary_.clear();
     const std::string* entry = currentEntry();
-    if (!entry) return false;
+    if (fetchingList_ || !entry) return false;
     const std::string& name = *entry;
     std::optional<std::string_view> expected = textFor(serverFileList_, name);
-    std::string md5 = update::md5Text(body);
     if (expected && update::sameMd5(md5, *expected)) {
-        acceptedMd5_ = std::move(md5);
+        acceptedMd5_ = md5;
+        acceptedTemporary_ = temporaryPath;
         return true;
     }
     tern::log(texts::update::kBodyMismatch, tern::quoteForLog(name).c_str(), md5.c_str(),
@@ -382,12 +395,20 @@ void FileCheck::downloadDidFinish(const std::string& localPath) {
         }
         return;
     }
+    std::string temporary = std::move(acceptedTemporary_);
+    acceptedTemporary_.clear();
     const std::string* entry = currentEntry();
-    if (!entry) return;
+    if (!entry || temporary.empty()) {
+        if (!temporary.empty()) std::remove(temporary.c_str());
+        return;
+    }
     std::string name = *entry;
     if (!localFileList_) localFileList_.emplace();
+    std::optional<std::string_view> previous = localFileList_->find(name);
+    pending_.push_back({name, std::move(temporary), localPath,
+                        previous ? std::optional<std::string>(*previous) : std::nullopt});
+    // The pass goes on as if the file were in place; a lookup of it puts it there first.
     localFileList_->set(name, md5);
-    unsyncedFiles_.push_back(localPath);
     if (!scheduler_->isScheduled(this, kRecordKey)) {
         scheduler_->scheduleOnce(
             this, kRecordKey, [this](float) { storeRecord(); }, 0);
@@ -396,6 +417,11 @@ void FileCheck::downloadDidFinish(const std::string& localPath) {
     unsigned generation = generation_;
     tellListeners([](FileCheckDelegate* listener) { listener->checkOneFinish(); });
     auto waiting = waitingRequesters_.find(name);
+    if (waiting != waitingRequesters_.end()) {
+        // A requester is told only of a path that holds the file, on the disk.
+        storeRecord();
+        waiting = waitingRequesters_.find(name);
+    }
     if (waiting != waitingRequesters_.end()) {
         std::vector<tern::Retained<tern::Object>> requesters = std::move(waiting->second);
         waitingRequesters_.erase(waiting);
@@ -427,18 +453,68 @@ void FileCheck::downloadError() {
 
 void FileCheck::storeRecord() {
     if (scheduler_) scheduler_->unschedule(this, kRecordKey);
-    if (unsyncedFiles_.empty() || !localFileList_) return;
-    // The files and their names reach the disk before the record that lists them. While they
-    // cannot be synced the record on the disk stays as it was, so they are fetched again after a
-    // crash.
-    if (!tern::FileUtils::syncFiles(unsyncedFiles_)) {
+    if (pending_.empty()) return;
+    std::vector<PendingFile> batch = std::move(pending_);
+    pending_.clear();
+    if (!localFileList_) localFileList_.emplace();
+    const std::string record = rootLocal_ + kLocalList;
+    std::vector<std::string> temporaries;
+    std::vector<std::string> paths;
+    std::set<std::string_view> names;
+    bool replaces = false;
+    for (const PendingFile& file : batch) {
+        temporaries.push_back(file.temporary);
+        paths.push_back(file.path);
+        names.insert(file.name);
+        replaces = replaces || file.previousMd5;
+    }
+    // The bytes reach the disk before any name points at them. A listed file is not replaced
+    // while the record on the disk still names its old MD5: the record first drops the name.
+    bool ready = tern::FileUtils::syncFileContents(temporaries);
+    if (ready && replaces) {
+        tern::StringTable without;
+        for (const tern::StringTable::Entry& entry : *localFileList_) {
+            if (!names.count(entry.key)) without.set(entry.key, entry.value);
+        }
+        ready = tern::PropertyList::write(without, record) &&
+                tern::FileUtils::syncDirectoriesOf({record});
+    }
+    if (!ready) {
         tern::log(texts::update::kRecordFailed, kLocalList);
+        dropPending(batch);
         return;
     }
-    unsyncedFiles_.clear();
-    if (!tern::PropertyList::write(*localFileList_, rootLocal_ + kLocalList)) {
+    std::vector<PendingFile> unmoved;
+    for (PendingFile& file : batch) {
+        if (!tern::FileUtils::renameOver(file.temporary, file.path)) unmoved.push_back(file);
+    }
+    dropPending(unmoved);
+    // While the new names cannot be synced, the record on the disk does not list them.
+    if (!tern::FileUtils::syncDirectoriesOf(paths) ||
+        !tern::PropertyList::write(*localFileList_, record)) {
         tern::log(texts::update::kRecordFailed, kLocalList);
     }
+}
+
+void FileCheck::dropPending(const std::vector<PendingFile>& files) {
+    if (files.empty()) return;
+    std::set<std::string_view> unlisted;
+    for (const PendingFile& file : files) {
+        std::remove(file.temporary.c_str());
+        if (file.previousMd5) {
+            localFileList_->set(file.name, *file.previousMd5);
+        } else {
+            unlisted.insert(file.name);
+        }
+        // Not replaced in this pass: the lookup keeps to the copy it trusts.
+        if (!update::isOnDemandName(file.name)) failedFiles_.insert(file.name);
+    }
+    if (unlisted.empty()) return;
+    tern::StringTable kept;
+    for (const tern::StringTable::Entry& entry : *localFileList_) {
+        if (!unlisted.count(entry.key)) kept.set(entry.key, entry.value);
+    }
+    localFileList_ = std::move(kept);
 }
 
 void FileCheck::addDelegate(tern::Object* listener) {
@@ -511,6 +587,11 @@ std::string FileCheck::getSuffix() {
 }
 
 bool FileCheck::remoteIsNew(const std::string& name) {
+    // A verified file still waiting for its rename is put in place before its path is given out.
+    if (std::any_of(pending_.begin(), pending_.end(),
+                    [&](const PendingFile& file) { return file.name == name; })) {
+        storeRecord();
+    }
     std::optional<std::string_view> s = textFor(serverFileList_, name);
     if (!s) return false;
     std::optional<std::string_view> t = textFor(staticFileList_, name);

@@ -54,7 +54,10 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     void serverUnreachable() override;
     void downloadDidFinish(const std::string& localPath) override;
     void downloadError() override;
+    bool holdsBodyInMemory(const std::string& localPath) override;
     bool acceptsBody(const std::string& localPath, std::string_view body) override;
+    bool acceptsFile(const std::string& localPath, const std::string& md5,
+                     const std::string& temporaryPath) override;
 
     std::string getSuffix() override;
     bool remoteIsNew(const std::string& name) override;
@@ -84,9 +87,22 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     void startRequest(const std::string& url, const std::string& saveDir,
                       std::vector<std::string> fallbacks, URLFETCH kind);
     bool acceptsFileList(std::string_view body);
-    // Syncs the files stored since the last call, then writes the record that lists them: once a
-    // frame, at the end of a pass and before the record is read or the state dropped.
+    // A verified file waiting in its temporary file to be renamed into place and recorded.
+    struct PendingFile {
+        std::string name;
+        std::string temporary;
+        std::string path;
+        std::optional<std::string> previousMd5;  // what the record listed for the name before
+    };
+    // Puts the files verified since the last call in place and records them: their bytes synced,
+    // the record written without the names they replace (when there are any), the renames, the
+    // directories synced, then the record with them. Once a frame, at the end of a pass, before
+    // the record is read or the state dropped, and before a path is told or looked up that one
+    // of them is to hold.
     void storeRecord();
+    // Removes the temporary files of a batch that cannot be put in place and takes their names
+    // back to what the record listed before.
+    void dropPending(const std::vector<PendingFile>& files);
     // A check list entry failed: listeners hear of it, and the lookup keeps to a copy it trusts.
     void fileFailed(const std::string& name);
     // Removes the temporary files that a crash before their rename left in the writable directory.
@@ -123,10 +139,12 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     // Regular files that failed in this pass; the lookup serves them from a trusted copy.
     std::set<std::string> failedFiles_;
     float retryPause_ = 0;
-    // The MD5 of the body last accepted, which is the body then stored.
+    // The MD5 of the body last accepted, which is the body then stored, and the temporary file
+    // that holds it (none for the list).
     std::string acceptedMd5_;
-    // Each file stored but not yet synced and recorded on the disk.
-    std::vector<std::string> unsyncedFiles_;
+    std::string acceptedTemporary_;
+    // Verified files not yet in place, in the order they arrived.
+    std::vector<PendingFile> pending_;
 
     static FileCheck* _handle;
 };

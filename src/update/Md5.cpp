@@ -38,6 +38,20 @@ std::string finish(EVP_MD_CTX* digest) {
 
 }  // namespace
 
+void Md5Stream::Free::operator()(EVP_MD_CTX* context) const {
+    EVP_MD_CTX_free(context);
+}
+
+Md5Stream::Md5Stream() : digest_(newDigest().release()) {}
+
+void Md5Stream::add(const char* bytes, size_t length) {
+    EVP_DigestUpdate(digest_.get(), bytes, length);
+}
+
+std::string Md5Stream::finish() {
+    return update::finish(digest_.get());
+}
+
 std::string md5Text(std::string_view bytes) {
     Digest digest = newDigest();
     EVP_DigestUpdate(digest.get(), bytes.data(), bytes.size());

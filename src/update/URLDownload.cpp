@@ -1,6 +1,7 @@
 #include "update/URLDownload.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/base/Log.h"
@@ -8,6 +9,7 @@
 #include "engine/files/FileUtils.h"
 #include "scripting/MyLua.h"
 #include "update/FileList.h"
+#include "update/Md5.h"
 #include "update/UpdateTexts.h"
 
 namespace {
@@ -22,6 +24,27 @@ bool isHttpUrl(const std::string& text) {
 }
 
 }  // namespace
+
+// A file body on its way to the disk: written to a temporary file beside its name and hashed, on
+// the network worker as it arrives. Without a temporary file (it could not be made) every write
+// fails, and with it the request.
+class URLDownload::StreamedBody : public tern::HttpBodySink {
+  public:
+    explicit StreamedBody(std::unique_ptr<tern::TemporaryFile> file) : file_(std::move(file)) {}
+
+    bool write(const char* bytes, size_t length) override {
+        if (!file_ || !file_->write(bytes, length)) return false;
+        md5_.add(bytes, length);
+        return true;
+    }
+
+    tern::TemporaryFile* file() const { return file_.get(); }
+    std::string md5() { return md5_.finish(); }
+
+  private:
+    const std::unique_ptr<tern::TemporaryFile> file_;
+    update::Md5Stream md5_;
+};
 
 URLDownload* URLDownload::initWithRequest(const std::string& url, const std::string& saveDir,
                                           std::vector<std::string> fallbackUrls,
@@ -41,6 +64,15 @@ URLDownload* URLDownload::initWithRequest(const std::string& url, const std::str
 URLDownload::~URLDownload() {
     // A released downloader must not hear of its request again.
     if (request_) request_->cancel();
+    discardStreamedBody();
+}
+
+void URLDownload::discardStreamedBody() {
+    if (!streamed_) return;
+    // By path alone: a cancelled transfer may still be writing to the file on the worker, which
+    // then writes to a file without a name until it lets go of it.
+    if (tern::TemporaryFile* file = streamed_->file()) std::remove(file->path().c_str());
+    streamed_.reset();
 }
 
 int URLDownload::fileListRetries() {
@@ -53,6 +85,7 @@ bool URLDownload::isFileList() const {
 
 void URLDownload::start(const std::string& url) {
     if (request_) request_->cancel();
+    discardStreamedBody();
     request_ = tern::HttpRequest::create(url, this);
     switch (kind_) {
         case FETCH_ROOT_SERVER:
@@ -65,6 +98,12 @@ void URLDownload::start(const std::string& url) {
             request_->setBodyLimitBytes(isFileList() ? tern::PropertyList::kMaxFileBytes
                                                      : kFileLimitBytes);
             request_->setBodyPaceBytesPerSecond(kSlowestFileBytesPerSecond);
+            if (!owner_->holdsBodyInMemory(localPath_)) {
+                if (!tern::FileUtils::directoryExists(saveDir_)) MyLua::CreateDir(saveDir_.c_str());
+                streamed_ =
+                    std::make_shared<StreamedBody>(tern::TemporaryFile::createBeside(localPath_));
+                request_->setBodySink(streamed_);
+            }
             break;
     }
     request_->start();
@@ -110,6 +149,10 @@ void URLDownload::requestFinished(tern::HttpRequest* request) {
             break;
         }
         case FETCH_FILE:
+            if (streamed_) {
+                finishStreamedFile();
+                return;
+            }
             // A refused body or one that cannot be stored is not asked for again in this pass.
             if (!owner_->acceptsBody(localPath_, request->body()) || !writeToFile(request)) {
                 owner_->downloadError();
@@ -120,6 +163,26 @@ void URLDownload::requestFinished(tern::HttpRequest* request) {
     }
 }
 
+void URLDownload::finishStreamedFile() {
+    // The transfer is over: the worker has let go of the body, which is the main thread's now.
+    std::shared_ptr<StreamedBody> body = std::move(streamed_);
+    tern::TemporaryFile* file = body->file();
+    if (!file || !file->close(false)) {
+        if (file) file->remove();
+        tern::log(texts::update::kNotStored, tern::quoteForLog(url_).c_str(),
+                  tern::quoteForLog(localPath_).c_str());
+        owner_->downloadError();
+        return;
+    }
+    // A refused body is not asked for again in this pass.
+    if (!owner_->acceptsFile(localPath_, body->md5(), file->path())) {
+        file->remove();
+        owner_->downloadError();
+        return;
+    }
+    owner_->downloadDidFinish(localPath_);
+}
+
 void URLDownload::requestFailed(tern::HttpRequest*) {
     tern::Retained<URLDownload> self(this);
     tern::log(texts::update::kRequestFailed, tern::quoteForLog(url_).c_str());
@@ -127,6 +190,7 @@ void URLDownload::requestFailed(tern::HttpRequest*) {
 }
 
 void URLDownload::fail() {
+    discardStreamedBody();
     if (kind_ == FETCH_FILE) {
         if (isFileList() && fileListRetryCount < kFileListRetries) {
             ++fileListRetryCount;

@@ -8,6 +8,12 @@
 // any resource of the game. A reply past its bound fails as soon as the bound is passed, as any
 // failed request of its kind does.
 //
+// Every file but the list (the owner says which) is streamed to a temporary file beside its name
+// and hashed while it arrives, on the network worker: it is never held whole in memory. A body
+// refused or cut short, or a request released before its end, leaves no temporary file behind; an
+// accepted one goes to the owner, which renames it into place. The list stays in memory, where it
+// is parsed.
+//
 // Every transfer ends in bounded time. The root-server and version requests have the engine's time
 // limit (20 s) for the whole transfer. A file body may be large on a slow link, so its transfer
 // may take the time limit plus one second for every kSlowestFileBytesPerSecond bytes its
@@ -16,6 +22,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,13 +36,22 @@ enum URLFETCH { FETCH_ROOT_SERVER = 0, FETCH_VERSION_MD5 = 1, FETCH_FILE = 2 };
 class URLDownloadDelegate {
   public:
     virtual ~URLDownloadDelegate() = default;
-    // A file request has been stored whole at `localPath`.
+    // A file request has been verified and stored whole: a body held in memory at `localPath`, a
+    // streamed one in the temporary file its acceptsFile took over.
     virtual void downloadDidFinish(const std::string& localPath) = 0;
     // A file request failed for good.
     virtual void downloadError() = 0;
-    // Whether a file request's body may replace what `localPath` holds. A refused body is a
+    // Whether a file request's body is to be held in memory (the file list, which is parsed) rather
+    // than streamed to the disk; asked when each attempt starts.
+    virtual bool holdsBodyInMemory(const std::string& localPath) = 0;
+    // Whether a body held in memory may replace what `localPath` holds. A refused body is a
     // failed download that is not repeated.
     virtual bool acceptsBody(const std::string& localPath, std::string_view body) = 0;
+    // The same for any other file, whose body has the MD5 `md5` and lies whole at `temporaryPath`
+    // beside `localPath`. True hands that file over: the owner renames it over localPath or
+    // removes it. A refused one is removed at once.
+    virtual bool acceptsFile(const std::string& localPath, const std::string& md5,
+                             const std::string& temporaryPath) = 0;
     // The reply of a root-server or version request.
     virtual void rootServerLoadOk(const std::string& body) = 0;
     virtual void versionMd5LoadOk(const std::string& md5) = 0;
@@ -47,8 +63,9 @@ class URLDownload : public tern::Object, public tern::HttpRequestDelegate {
   public:
     static constexpr size_t kRootReplyLimitBytes = 4096;
     static constexpr size_t kVersionReplyLimitBytes = 64;
-    // Every file but the list; the body is held in memory until it is verified and written.
-    static constexpr size_t kFileLimitBytes = size_t{512} << 20;
+    // Every file but the list. Its body is on the disk, not in memory, so the bound is only there
+    // to stop a server from filling the disk without end (a full disk fails the transfer too).
+    static constexpr size_t kFileLimitBytes = size_t{1} << 31;
     // Half the pace of the slowest mobile data links.
     static constexpr size_t kSlowestFileBytesPerSecond = 2048;
 
@@ -59,8 +76,8 @@ class URLDownload : public tern::Object, public tern::HttpRequestDelegate {
                                         URLDownloadDelegate* owner, URLFETCH kind);
     ~URLDownload() override;
 
-    // Stores the body of a finished request under `localPath`, whole or not at all. It is not
-    // synced: the owner syncs its stored files in batches, before it records them.
+    // Stores a body held in memory (the file list's) under `localPath`, whole or not at all. It
+    // is not synced: the owner syncs what it stores.
     bool writeToFile(tern::HttpRequest* request);
 
     void requestFinished(tern::HttpRequest* request) override;
@@ -71,10 +88,15 @@ class URLDownload : public tern::Object, public tern::HttpRequestDelegate {
     static int fileListRetries();
 
   private:
+    class StreamedBody;
+
     URLDownload() = default;
     void start(const std::string& url);
     void fail();
     bool isFileList() const;
+    // Removes the temporary file of the body being received, if any.
+    void discardStreamedBody();
+    void finishStreamedFile();
 
     URLDownloadDelegate* owner_ = nullptr;
     std::string saveDir_;
@@ -83,4 +105,6 @@ class URLDownload : public tern::Object, public tern::HttpRequestDelegate {
     std::vector<std::string> fallbackUrls_;
     URLFETCH kind_ = FETCH_FILE;
     tern::Retained<tern::HttpRequest> request_;
+    // Shared with the network worker while the request runs.
+    std::shared_ptr<StreamedBody> streamed_;
 };

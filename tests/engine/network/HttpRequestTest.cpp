@@ -10,6 +10,7 @@
 #include <iterator>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -323,6 +324,71 @@ TEST_F(HttpRequestTest, BodyCutShortFails) {
     EXPECT_EQ(request->state(), HttpRequest::State::Failed);
     EXPECT_FALSE(request->errorText().empty());
     EXPECT_TRUE(request->body().empty()) << "no part of a cut body is offered as the answer";
+}
+
+// Gathers what a request sends it, noting the threads it was called on; refuses once it holds
+// `refuseAfter` bytes.
+class GatheringSink : public HttpBodySink {
+  public:
+    bool write(const char* bytes, size_t length) override {
+        threads.insert(std::this_thread::get_id());
+        if (received.size() >= refuseAfter) return false;
+        received.append(bytes, length);
+        ++writes;
+        return true;
+    }
+    std::string received;
+    std::set<std::thread::id> threads;
+    size_t refuseAfter = static_cast<size_t>(-1);
+    int writes = 0;
+};
+
+TEST_F(HttpRequestTest, ABodySinkTakesTheWholeBodyOnTheWorkerWhileTheRequestHoldsNone) {
+    std::string body(24 * 1024 * 1024, '\0');
+    std::mt19937 random(11);
+    for (char& byte : body) byte = static_cast<char>(random());
+    server.serve("/large.bin", body);
+    server.serve("/empty.bin", "");
+    auto sink = std::make_shared<GatheringSink>();
+
+    Retained<HttpRequest> request = HttpRequest::create(server.url("/large.bin"), &delegate);
+    request->setBodySink(sink);
+    // Below the body: a sink takes the limit's place as the bound on what is held, not on the body.
+    request->setBodyLimitBytes(body.size());
+    request->start();
+    ASSERT_TRUE(runFramesUntilCalls(1));
+    ASSERT_EQ(request->state(), HttpRequest::State::Finished) << request->errorText();
+    EXPECT_TRUE(request->body().empty()) << "the body was held in memory as well";
+    EXPECT_EQ(request->bodyLength(), 0u);
+    EXPECT_TRUE(sink->received == body) << "the sink got " << sink->received.size() << " bytes";
+    EXPECT_GT(sink->writes, 1) << "the body came in one piece, not as it arrived";
+    EXPECT_EQ(sink->threads.size(), 1u);
+    EXPECT_EQ(sink->threads.count(std::this_thread::get_id()), 0u) << "written on the main thread";
+
+    // The limit still bounds a body that goes to a sink.
+    auto bounded = std::make_shared<GatheringSink>();
+    Retained<HttpRequest> over = HttpRequest::create(server.url("/large.bin"), &delegate);
+    over->setBodySink(bounded);
+    over->setBodyLimitBytes(body.size() - 1);
+    over->start();
+    ASSERT_TRUE(runFramesUntilCalls(2));
+    EXPECT_EQ(over->state(), HttpRequest::State::Failed);
+    EXPECT_TRUE(bounded->received.empty()) << "an announced length past the limit sends nothing";
+}
+
+TEST_F(HttpRequestTest, ASinkThatCannotTakeMoreFailsTheRequest) {
+    server.serve("/refused.bin", std::string(4 * 1024 * 1024, 'r'));
+    auto sink = std::make_shared<GatheringSink>();
+    sink->refuseAfter = 64 * 1024;
+    Retained<HttpRequest> request = HttpRequest::create(server.url("/refused.bin"), &delegate);
+    request->setBodySink(sink);
+    request->start();
+    ASSERT_TRUE(runFramesUntilCalls(1));
+    EXPECT_EQ(delegate.calls.back().kind, "failed");
+    EXPECT_EQ(request->state(), HttpRequest::State::Failed);
+    EXPECT_NE(request->errorText().find("could not be stored"), std::string::npos)
+        << request->errorText();
+    EXPECT_LT(sink->received.size(), size_t{4 * 1024 * 1024});
 }
 
 TEST_F(HttpRequestTest, LargeBodyIsSavedToAFileIntact) {

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include "engine/base/MainThread.h"
 #include "engine/core/Director.h"
@@ -21,8 +22,10 @@ struct Writes {
     static inline int all = 0;
     static inline int record = 0;
     static inline int killAt = 0;
+    static inline std::function<void()> atEach;
     static void count() {
         ++all;
+        if (atEach) atEach();
         for (const auto& entry : std::filesystem::directory_iterator(writable)) {
             std::string name = entry.path().filename().string();
             if (name.rfind("localfilelist.plist.tmp-", 0) == 0) ++record;
@@ -40,6 +43,7 @@ class FileCheckBatches : public UpdateFixture {
     }
     ~FileCheckBatches() override {
         FileUtils::setBeforeRenameForTesting(nullptr);
+        Writes::atEach = nullptr;
         tern::Director::shared()->setDeliveryBudget(tern::Director::kDefaultDeliveryBudget);
         FileCheck::instance()->init();
     }
@@ -65,6 +69,17 @@ class FileCheckBatches : public UpdateFixture {
             tern::mainthread::waitForPending(std::chrono::milliseconds(20));
         }
         return frames;
+    }
+
+    // The temporary files in the writable directory, at any depth.
+    std::vector<std::string> temporaries() const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(writable)) {
+            if (FileUtils::isTemporaryName(entry.path().filename().string())) {
+                found.push_back(entry.path().string());
+            }
+        }
+        return found;
     }
 
     // Every name the record on the disk lists is stored with that MD5.
@@ -154,6 +169,122 @@ TEST_F(FileCheckBatches, AProcessKilledAtAnyWriteLeavesOnlyVerifiedFilesRecorded
         EXPECT_EQ(storedRecord(), serverList);
         for (const auto& [name, md5] : serverList) EXPECT_EQ(update::md5Text(*stored(name)), md5);
     }
+}
+
+// A recorded file is replaced only once the record on the disk has stopped naming its old bytes:
+// at every rename of the pass (files and record alike) the record on the disk lists only files
+// stored with its MD5s, so a crash there cannot leave a name recorded over other bytes.
+TEST_F(FileCheckBatches, ARecordedFileIsReplacedOnlyAfterTheRecordOnTheDiskDropsItsName) {
+    publish("kept.txt", "kept");
+    publish("Res/replaced.txt", "first");
+    writeLists();
+    ASSERT_TRUE(runPass());
+    ASSERT_EQ(storedRecord(), serverList);
+
+    publish("Res/replaced.txt", "second, larger");
+    publish("added.txt", "added");
+    writeLists();
+    int renames = 0;
+    bool seenWithout = false;
+    Writes::atEach = [&] {
+        ++renames;
+        expectRecordMatchesStoredFiles();
+        std::map<std::string, std::string> record = storedRecord();
+        seenWithout =
+            seenWithout || (record.count("kept.txt") && !record.count("Res/replaced.txt"));
+    };
+    ASSERT_TRUE(runPass());
+    Writes::atEach = nullptr;
+    EXPECT_GT(renames, 0);
+    EXPECT_TRUE(seenWithout) << "the record never went without the replaced name";
+    EXPECT_EQ(storedRecord(), serverList);
+    EXPECT_EQ(stored("Res/replaced.txt"), "second, larger");
+    expectRecordMatchesStoredFiles();
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
+}
+
+// A body that does not match its listed MD5 reached the disk only under a temporary name; that
+// file goes at once, and the stored copy and the record stay as they were.
+TEST_F(FileCheckBatches, ABodyRefusedOnItsMd5LeavesNothingBehind) {
+    publish("big.bin", std::string(3 * 1024 * 1024, 'a'));
+    writeLists();
+    ASSERT_TRUE(runPass());
+    const std::map<std::string, std::string> before = storedRecord();
+    ASSERT_EQ(before, serverList);
+
+    // Listed as one body, served as another.
+    publish("big.bin", std::string(3 * 1024 * 1024, 'b'), update::md5Text("what was listed"));
+    writeLists();
+    ASSERT_TRUE(runPass());
+    EXPECT_EQ(listener->failed, 1);
+    EXPECT_EQ(fileRequests("big.bin"), 2);
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
+    EXPECT_EQ(storedRecord(), before);
+    EXPECT_EQ(stored("big.bin"), std::string(3 * 1024 * 1024, 'a'));
+}
+
+// Only the list itself is held in memory: a resource whose name merely holds "filelist" is
+// streamed and verified like any other file.
+TEST_F(FileCheckBatches, AResourceNamedLikeTheListIsStoredLikeAnyOtherFile) {
+    publish("Res/filelist-notes.txt", "notes");
+    publish("other.txt", "other");
+    writeLists();
+    ASSERT_TRUE(runPass());
+    EXPECT_EQ(listener->failed, 0);
+    EXPECT_EQ(stored("Res/filelist-notes.txt"), "notes");
+    EXPECT_EQ(storedRecord(), serverList);
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
+}
+
+// init() while a body arrives (a game restart) leaves no part of it behind.
+TEST_F(FileCheckBatches, ARestartWhileABodyArrivesRemovesItsTemporaryFile) {
+    publish("slow.bin", std::string(64 * 1024, 's'));
+    writeLists();
+    server->serve("/base/slow.bin", std::string(64 * 1024, 's'));
+    server->trickleBody("/base/slow.bin", 1024, std::chrono::milliseconds(20));
+    startPass();
+    auto arriving = [&] {
+        std::vector<std::string> found = temporaries();
+        std::error_code error;
+        return found.size() == 1 && std::filesystem::file_size(found.front(), error) > 0;
+    };
+    // The body arrives off the main thread, which hears nothing until its end: the directory is
+    // looked at frame after frame, within a bounded time.
+    ASSERT_TRUE(runUntil(arriving, 30s)) << "the body was not seen arriving in a temporary file";
+    FileCheck::instance()->init();
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
+    EXPECT_FALSE(stored("slow.bin"));
+    EXPECT_EQ(storedRecord().count("slow.bin"), 0u);
+}
+
+// Told of each file as it arrives, reads one name through the engine's lookup.
+class ReadingListener : public Listener {
+  public:
+    void checkOneFinish() override {
+        Listener::checkOneFinish();
+        if (oneFinished != 1) return;
+        FileUtils::shared()->forgetCachedPath(name);
+        read = FileUtils::shared()->readFile(name);
+    }
+    std::string name;
+    std::optional<std::string> read;
+};
+
+// A file verified in this frame but not yet put in place is put there before a lookup names it:
+// the lookup gives the new bytes, never the copy they replace.
+TEST_F(FileCheckBatches, ALookupDuringThePassFindsTheFileJustVerified) {
+    publish("a.txt", "old");
+    writeLists();
+    ASSERT_TRUE(runPass());
+    publish("a.txt", "new");
+    publishFiles(3);  // listed after a.txt, so the pass goes on past it
+    tern::Retained<ReadingListener> reader(new ReadingListener());
+    reader->release();
+    reader->name = "a.txt";
+    listener = tern::Retained<Listener>(reader.get());
+    ASSERT_TRUE(runPass());
+    EXPECT_EQ(reader->read, "new");
+    EXPECT_EQ(storedRecord(), serverList);
 }
 
 }  // namespace

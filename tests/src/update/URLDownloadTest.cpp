@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,10 +13,12 @@
 #include "engine/base/MainThread.h"
 #include "engine/base/Retained.h"
 #include "engine/data/PropertyList.h"
+#include "engine/files/FileUtils.h"
 #include "engine/network/HttpRequest.h"
 #include "support/FixtureServer.h"
 #include "support/MainThreadPump.h"
 #include "support/ScratchDirectory.h"
+#include "update/Md5.h"
 #include "update/URLDownload.h"
 
 namespace {
@@ -29,13 +33,42 @@ class RecordingOwner : public URLDownloadDelegate {
         calls.push_back("stored: " + localPath);
     }
     void downloadError() override { calls.push_back("download error"); }
+    // The checker holds only its file list in memory.
+    bool holdsBodyInMemory(const std::string& localPath) override {
+        return localPath.find("filelist") != std::string::npos;
+    }
     bool acceptsBody(const std::string&, std::string_view) override { return true; }
+    // What the checker would do with an accepted file, at once: it renames it into place.
+    bool acceptsFile(const std::string& localPath, const std::string& md5,
+                     const std::string& temporaryPath) override {
+        offeredMd5 = md5;
+        offeredTemporary = temporaryPath;
+        offeredBytes = tern::FileUtils::shared()->readFile(temporaryPath).value_or("");
+        if (refuseFiles) return false;
+        std::filesystem::rename(temporaryPath, localPath);
+        return true;
+    }
     void rootServerLoadOk(const std::string& body) override { calls.push_back("root: " + body); }
     void versionMd5LoadOk(const std::string& md5) override { calls.push_back("version: " + md5); }
     void serverUnreachable() override { calls.push_back("unreachable"); }
 
     std::vector<std::string> calls;
+    bool refuseFiles = false;
+    std::string offeredMd5;
+    std::string offeredTemporary;
+    std::string offeredBytes;
 };
+
+// The temporary files below `directory`, at any depth.
+std::vector<std::string> temporariesBelow(const std::string& directory) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
+        if (tern::FileUtils::isTemporaryName(entry.path().filename().string())) {
+            found.push_back(entry.path().string());
+        }
+    }
+    return found;
+}
 
 class URLDownloadTest : public ::testing::Test {
   protected:
@@ -186,6 +219,81 @@ TEST_F(URLDownloadTest, RootRepliesAndFileBodiesEndWithinTheirTotalTimeLimit) {
     EXPECT_EQ(run(server.url("/base/steady.bin"), dir, FETCH_FILE),
               "stored: " + dir + "steady.bin");
     EXPECT_EQ(std::filesystem::file_size(dir + "steady.bin"), steady.size());
+}
+
+// A file body goes to a temporary file beside its name as it arrives and is offered with the MD5
+// taken on the way; the owner's refusal, a failed transfer or a downloader released part way
+// removes that file at once, and an older copy stays as it was.
+TEST_F(URLDownloadTest, AFileBodyIsStreamedToATemporaryFileAndNothingOfARefusedOneStays) {
+    const std::string dir = scratch.path() + "/";
+    std::string large(32 * 1024 * 1024, '\0');
+    std::mt19937 random(5);
+    for (char& byte : large) byte = static_cast<char>(random());
+    server.serve("/base/Res/large.bin", large);
+
+    EXPECT_EQ(run(server.url("/base/Res/large.bin"), dir + "Res/", FETCH_FILE),
+              "stored: " + dir + "Res/large.bin");
+    EXPECT_EQ(owner.offeredMd5, update::md5Text(large));
+    EXPECT_TRUE(owner.offeredBytes == large) << "the temporary file held other bytes";
+    EXPECT_EQ(std::filesystem::path(owner.offeredTemporary).parent_path(),
+              std::filesystem::path(dir + "Res"));
+    EXPECT_TRUE(tern::FileUtils::isTemporaryName(
+        std::filesystem::path(owner.offeredTemporary).filename().string()))
+        << owner.offeredTemporary << " would not be found as a leftover";
+    EXPECT_TRUE(tern::FileUtils::shared()->readFile(dir + "Res/large.bin") == large);
+
+    struct Case {
+        const char* what;
+        const char* path;
+        std::function<void()> serve;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"refused by its owner", "/base/refused.bin",
+         [&] { server.serve("/base/refused.bin", std::string(300 * 1024, 'r')); }, true},
+        {"cut short", "/base/cut.bin",
+         [&] {
+             server.serve("/base/cut.bin", std::string(300 * 1024, 'c'));
+             server.cutBodyShort("/base/cut.bin", 200 * 1024);
+         },
+         false},
+        {"an error page", "/base/missing.bin",
+         [&] { server.serve("/base/missing.bin", std::string(1024, 'e'), 404); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = std::filesystem::path(c.path).filename().string();
+        c.serve();
+        scratch.write(name, "the older copy");
+        owner.refuseFiles = true;
+        owner.offeredTemporary.clear();
+        EXPECT_EQ(run(server.url(c.path), dir, FETCH_FILE), "download error");
+        EXPECT_EQ(!owner.offeredTemporary.empty(), c.offered);
+        EXPECT_EQ(tern::FileUtils::shared()->readFile(dir + name), "the older copy");
+        EXPECT_EQ(temporariesBelow(dir), std::vector<std::string>{});
+    }
+
+    // Released while its body arrives: the part received goes with it.
+    server.serve("/base/slow.bin", std::string(64 * 1024, 's'));
+    server.trickleBody("/base/slow.bin", 1024, std::chrono::milliseconds(20));
+    download = tern::Retained<URLDownload>(
+        URLDownload::initWithRequest(server.url("/base/slow.bin"), dir, {}, &owner, FETCH_FILE));
+    download->release();
+    // Nothing reaches the main thread while the body arrives: the directory is looked at again
+    // and again until the file shows, within a bounded time.
+    auto arriving = [&] {
+        std::vector<std::string> found = temporariesBelow(dir);
+        std::error_code error;
+        return found.size() == 1 && std::filesystem::file_size(found.front(), error) > 0;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!arriving() && std::chrono::steady_clock::now() < deadline) {
+        testing_support::pumpMainThreadUntil(arriving, 5ms);
+    }
+    ASSERT_TRUE(arriving()) << "the body was not seen arriving in a temporary file";
+    download.reset();
+    EXPECT_EQ(temporariesBelow(dir), std::vector<std::string>{});
+    EXPECT_FALSE(std::filesystem::exists(dir + "slow.bin"));
 }
 
 }  // namespace
