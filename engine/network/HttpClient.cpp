@@ -33,7 +33,8 @@ void HttpClient::start(HttpRequest* request) {
     running_.emplace(id, request);
     mainthread::setAwaited(running_.size());
     worker_->add(HttpJob{id, request->url(), request->timeLimitSeconds(), request->bodyLimitBytes(),
-                         request->bodyPaceBytesPerSecond(), request->sendLimit()});
+                         request->bodyPaceBytesPerSecond(), request->sendLimit(),
+                         request->caFile()});
 }
 
 void HttpClient::cancel(HttpRequest* request) {

@@ -97,6 +97,12 @@ class HttpRequest : public Object {
     // 0 when no connection was made, 2 when a kept connection died under it and it went out again.
     int requestsSent() const { return requestsSent_; }
 
+    // The certificates an https server must chain to, as a PEM file in place of the system's
+    // store ("", the default: the system's store). Either way the certificate and the host name
+    // are verified, and a server that fails is a failed request. Read when the request starts.
+    const std::string& caFile() const { return caFile_; }
+    void setCaFile(std::string path) { caFile_ = std::move(path); }
+
     // The answer: the status of the last response received (0 when none came) and, once finished,
     // the whole body.
     long statusCode() const { return statusCode_; }
@@ -128,6 +134,7 @@ class HttpRequest : public Object {
     size_t bodyLimitBytes_ = kDefaultBodyLimitBytes;
     size_t bodyPaceBytesPerSecond_ = 0;
     int sendLimit_ = 0;
+    std::string caFile_;
     int requestsSent_ = 0;
     uint64_t transferId_ = 0;
     long statusCode_ = 0;

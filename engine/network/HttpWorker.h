@@ -21,6 +21,7 @@ struct HttpJob {
     size_t bodyLimitBytes = 0;
     size_t bodyPaceBytesPerSecond = 0;
     int sendLimit = 0;
+    std::string caFile;
 };
 
 // What became of a transfer. `complete` is true when the server's answer arrived in full, whatever

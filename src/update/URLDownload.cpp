@@ -8,7 +8,9 @@
 #include "engine/files/FileUtils.h"
 #include "scripting/MyLua.h"
 #include "update/FileList.h"
+#include "update/ListSignature.h"
 #include "update/UpdateTexts.h"
+#include "update/UpdateTrust.h"
 
 namespace {
 
@@ -54,6 +56,7 @@ bool URLDownload::isFileList() const {
 void URLDownload::start(const std::string& url) {
     if (request_) request_->cancel();
     request_ = tern::HttpRequest::create(url, this);
+    request_->setCaFile(update::updateTrust().caFile);
     switch (kind_) {
         case FETCH_ROOT_SERVER:
             request_->setBodyLimitBytes(kRootReplyLimitBytes);
@@ -65,6 +68,9 @@ void URLDownload::start(const std::string& url) {
             request_->setBodyLimitBytes(isFileList() ? tern::PropertyList::kMaxFileBytes
                                                      : kFileLimitBytes);
             request_->setBodyPaceBytesPerSecond(kSlowestFileBytesPerSecond);
+            break;
+        case FETCH_LIST_SIGNATURE:
+            request_->setBodyLimitBytes(update::kListSignatureLimitBytes);
             break;
     }
     request_->start();
@@ -117,6 +123,9 @@ void URLDownload::requestFinished(tern::HttpRequest* request) {
             }
             owner_->downloadDidFinish(localPath_);
             break;
+        case FETCH_LIST_SIGNATURE:
+            owner_->listSignatureLoadOk(request->body());
+            break;
     }
 }
 
@@ -127,11 +136,15 @@ void URLDownload::requestFailed(tern::HttpRequest*) {
 }
 
 void URLDownload::fail() {
-    if (kind_ == FETCH_FILE) {
-        if (isFileList() && fileListRetryCount < kFileListRetries) {
+    if (kind_ == FETCH_FILE || kind_ == FETCH_LIST_SIGNATURE) {
+        bool ofList = isFileList() || kind_ == FETCH_LIST_SIGNATURE;
+        if (ofList && fileListRetryCount < kFileListRetries) {
             ++fileListRetryCount;
             start(url_);
             return;
+        }
+        if (kind_ == FETCH_LIST_SIGNATURE) {
+            tern::log(texts::update::kListRefused, texts::update::kListSignatureMissing);
         }
         owner_->downloadError();
         return;

@@ -32,6 +32,9 @@ class RecordingOwner : public URLDownloadDelegate {
     bool acceptsBody(const std::string&, std::string_view) override { return true; }
     void rootServerLoadOk(const std::string& body) override { calls.push_back("root: " + body); }
     void versionMd5LoadOk(const std::string& md5) override { calls.push_back("version: " + md5); }
+    void listSignatureLoadOk(const std::string& body) override {
+        calls.push_back("signature: " + body);
+    }
     void serverUnreachable() override { calls.push_back("unreachable"); }
 
     std::vector<std::string> calls;
