@@ -87,12 +87,16 @@ std::string signatureName(const std::string& listName) {
 
 std::string signedListMessage(std::string_view listName, uint64_t release,
                               std::string_view listBytes) {
-    std::string message;
-    std::string number = std::to_string(release);
-    message.reserve(kMessageHeader.size() + listName.size() + number.size() + 2 + listBytes.size());
-    message.append(kMessageHeader).append(listName).append("\n");
-    message.append(number).append("\n").append(listBytes);
-    return message;
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(listBytes.data(), listBytes.size(), digest, &length, EVP_sha256(), nullptr) !=
+        1) {
+        return {};  // signs and verifies nothing
+    }
+    std::string message(kMessageHeader);
+    message.append(listName).append("\n").append(std::to_string(release)).append("\n");
+    message.append(hexText(std::string_view(reinterpret_cast<char*>(digest), length)));
+    return message.append("\n");
 }
 
 std::string listSignatureText(const ListSignature& signature) {
@@ -141,7 +145,8 @@ bool verifyListSignature(std::string_view publicKeyHex, std::string_view listNam
         return false;
     }
     std::string message = signedListMessage(listName, signature.release, listBytes);
-    return EVP_DigestVerify(
+    return !message.empty() &&
+           EVP_DigestVerify(
                context.get(), reinterpret_cast<const unsigned char*>(signature.signature.data()),
                signature.signature.size(), reinterpret_cast<const unsigned char*>(message.data()),
                message.size()) == 1;

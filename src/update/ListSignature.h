@@ -1,7 +1,8 @@
 // Signed file lists. The studio signs each list it publishes with its Ed25519 key; the signature
 // file published beside the list ("filelist-hd.plist.sig") carries the list's release number and
 // the signature over the list's name, that number and the list's bytes, so the list keeps its
-// format. The checker keeps the signature file of the list it stored beside it: its number is the
+// format. What is signed holds the SHA-256 digest of the list rather than its bytes, so that
+// verifying costs one fast pass over the list. The checker keeps the signature file of the list it stored beside it: its number is the
 // floor below which no later list is taken, so an old release cannot be replayed.
 //
 // The signature file is two lines of text:
@@ -29,7 +30,8 @@ inline constexpr uint64_t kLargestRelease = (uint64_t{1} << 63) - 1;
 
 // The name of the signature file of a list.
 std::string signatureName(const std::string& listName);
-// What is signed: a fixed header, the list's name, its release number and its bytes.
+// What is signed: a fixed header, the list's name, its release number and the SHA-256 digest of
+// its bytes, one line each (the digest in hexadecimal).
 std::string signedListMessage(std::string_view listName, uint64_t release,
                               std::string_view listBytes);
 // The signature file's text, and its reading (nothing unless it is exactly that form, with a

@@ -5,7 +5,7 @@ namespace update {
 namespace {
 
 UpdateTrust& trust() {
-    static UpdateTrust built{GAME_UPDATE_PUBLIC_KEY, GAME_UPDATE_CA_FILE};
+    static UpdateTrust built = builtUpdateTrust();
     return built;
 }
 

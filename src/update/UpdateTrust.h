@@ -16,6 +16,8 @@ struct UpdateTrust {
 };
 
 const UpdateTrust& updateTrust();
+// The build settings, as the library was linked (update/settings/).
+UpdateTrust builtUpdateTrust();
 
 // For tests only, which make their keys and certificates at run time. Nothing in the shell calls
 // it and no script, property or file reaches it, so what a shipped library trusts is what it was

@@ -143,7 +143,7 @@ bool ListSigning::publish(const std::filesystem::path& out, const std::string& l
     std::unique_ptr<EVP_MD_CTX, ContextDeleter> context(EVP_MD_CTX_new());
     unsigned char signature[64];
     size_t length = sizeof signature;
-    if (!context ||
+    if (message.empty() || !context ||
         EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key_->handle.get()) != 1 ||
         EVP_DigestSign(context.get(), signature, &length,
                        reinterpret_cast<const unsigned char*>(message.data()),

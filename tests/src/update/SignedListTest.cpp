@@ -253,6 +253,53 @@ TEST_F(SignedUpdate, AStoredListItsKeptSignatureDoesNotSignIsFetchedAgain) {
     EXPECT_FALSE(FileCheck::instance()->remoteIsNew("scripts/evil.lcp"));
 }
 
+TEST_F(SignedUpdate, PublishingNeverReplacesAKeyNorSignsAReleaseNotAboveThePrevious) {
+    std::string publicKey;
+    const std::string key = makeKey("studio.pem", &publicKey);
+    EXPECT_EQ(publicKey.size(), 64u) << publicKey;
+    const std::string before = contents(key);
+    EXPECT_EQ(run({PUBLISHUPDATE_PROGRAM, "--make-key", key}), 1) << said;
+    EXPECT_EQ(contents(key), before);
+    EXPECT_EQ(fs::status(key).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    scratch.write("release/scripts/main.lcp", "main");
+    const std::string base = "http://127.0.0.1:1/";
+    publishTree("release", "release-5", base, {"--sign-key", key, "--release", "5"});
+    struct Case {
+        std::vector<std::string> options;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {{"--sign-key", key, "--release", "5", "--previous", scratch.path("release-5")}, 2},
+        {{"--sign-key", key, "--release", "4", "--previous", scratch.path("release-5")}, 2},
+        {{"--sign-key", key, "--release", "0"}, 2},
+        {{"--sign-key", key, "--release", "x1"}, 2},
+        {{"--sign-key", key}, 2},
+        {{"--release", "6"}, 2},
+        {{"--sign-key", scratch.path("missing.pem"), "--release", "6"}, 1},
+        {{"--sign-key", scratch.path("release/scripts/main.lcp"), "--release", "6"}, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv = {PUBLISHUPDATE_PROGRAM,
+                                         "--resources",
+                                         scratch.path("release"),
+                                         "--out",
+                                         scratch.path("refused"),
+                                         "--base-url",
+                                         base,
+                                         "--root-path",
+                                         kRootPathSegments};
+        argv.insert(argv.end(), c.options.begin(), c.options.end());
+        EXPECT_EQ(run(argv), c.status) << said;
+        EXPECT_FALSE(fs::exists(scratch.path("refused/filelist.plist"))) << said;
+    }
+    publishTree("release", "release-6", base,
+                {"--sign-key", key, "--release", "6", "--previous", scratch.path("release-5")});
+    EXPECT_EQ(contents(scratch.path("release-6/filelist-hd.plist.sig")).rfind("release 6\n", 0),
+              0u);
+}
+
 // Certificates for 127.0.0.1 made now: an authority, and certificates it signs or that sign
 // themselves.
 class Certificates {
