@@ -337,7 +337,7 @@ void HttpWorker::begin(const HttpJob& job) {
     set(CURLOPT_NOSIGNAL, 1L);
     // The URL may come from a server's reply: only the web's own protocols, never file: or others;
     // and an https request is never redirected to plain http.
-    const bool secure = job.url.rfind("https://", 0) == 0;
+    const bool secure = startsWithIgnoringCase(job.url, "https://");
     set(CURLOPT_PROTOCOLS_STR, "http,https");
     set(CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
     // Certificates and host names are always verified; a pinned file replaces the system's store.

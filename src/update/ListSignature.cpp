@@ -6,6 +6,7 @@
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "engine/data/PropertyList.h"
 #include "engine/files/FileUtils.h"
 #include "update/UpdateTexts.h"
 #include "update/UpdateTrust.h"
@@ -192,7 +193,7 @@ bool ListTrust::storedListTrusted(const std::string& rootLocal, const std::strin
     auto text = files->readFile(rootLocal + signatureName(listName), kListSignatureLimitBytes);
     std::optional<ListSignature> kept = text ? parseListSignature(*text) : std::nullopt;
     if (!kept) return false;
-    auto list = files->readFile(rootLocal + listName);
+    auto list = files->readFile(rootLocal + listName, tern::PropertyList::kMaxFileBytes);
     return list && verifyListSignature(updateTrust().listKey, listName, *list, *kept);
 }
 

@@ -412,6 +412,8 @@ TEST_F(SignedUpdate, OverHttpsOnlyACertificateTheBuildTrustsForItsHostUpdates) {
         {"an expired certificate", rootUrl(base(3)), made.path("ca")},
         {"a good certificate the system's store does not vouch for", rootUrl(base(0)), ""},
         {"a redirect to plain http", base(4) + "to-http/x", made.path("ca")},
+        {"a redirect to plain http from a URL in capitals",
+         "HTTPS://127.0.0.1:" + std::to_string(nginx.port(4)) + "/to-http/x", made.path("ca")},
     };
     for (const Case& row : refused) {
         SCOPED_TRACE(row.what);
