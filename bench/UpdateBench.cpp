@@ -1,7 +1,9 @@
 // The update check's own costs: the MD5 of a large file beside the openssl tool, a pass over
 // 100,000 unchanged entries beside a bare hash-map loop (and the longest frame it causes), and
-// loading a 100,000-entry list beside parsing it with the XML library alone.
+// loading a 100,000-entry list beside parsing it with the XML library alone, and loading it with
+// its signature verified beside loading it unsigned.
 #include <benchmark/benchmark.h>
+#include <openssl/evp.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 #include "engine/graphics/GLView.h"
 #include "update/FileCheck.h"
 #include "update/FileCheckDelegate.h"
+#include "update/ListSignature.h"
 #include "update/Md5.h"
 
 namespace {
@@ -172,6 +175,65 @@ void BM_LoadList(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kEntries);
 }
 BENCHMARK(BM_LoadList)->Unit(benchmark::kMillisecond);
+
+// The list signed as publishupdate signs it, with a key made for the run.
+struct SignedList {
+    std::string publicKey;
+    update::ListSignature signature;
+};
+
+const SignedList& signedList() {
+    static const SignedList made = [] {
+        SignedList out;
+        EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
+        unsigned char raw[32];
+        size_t rawLength = sizeof raw;
+        EVP_PKEY_get_raw_public_key(key, raw, &rawLength);
+        out.publicKey = update::hexText(std::string(reinterpret_cast<char*>(raw), rawLength));
+        out.signature.release = 1;
+        std::string message = update::signedListMessage("filelist.plist", 1, listXml());
+        unsigned char bytes[64];
+        size_t length = sizeof bytes;
+        EVP_MD_CTX* context = EVP_MD_CTX_new();
+        EVP_DigestSignInit(context, nullptr, nullptr, nullptr, key);
+        EVP_DigestSign(context, bytes, &length,
+                       reinterpret_cast<const unsigned char*>(message.data()), message.size());
+        EVP_MD_CTX_free(context);
+        EVP_PKEY_free(key);
+        out.signature.signature.assign(reinterpret_cast<char*>(bytes), length);
+        return out;
+    }();
+    return made;
+}
+
+// What the update check does with a list that arrived: its MD5 against the announced one, then
+// its reading; a build that signs its lists verifies the signature first.
+void takeList(benchmark::State& state, bool signedBuild) {
+    const std::string& xml = listXml();
+    const SignedList& list = signedList();
+    const std::string announced = update::md5Text(xml);
+    for (auto _ : state) {
+        if (signedBuild &&
+            !update::verifyListSignature(list.publicKey, "filelist.plist", xml, list.signature)) {
+            state.SkipWithError("the signature did not verify");
+        }
+        if (!update::sameMd5(update::md5Text(xml), announced)) state.SkipWithError("MD5 differs");
+        std::optional<tern::StringTable> table = tern::PropertyList::parseStringTable(xml, "list");
+        if (!table || table->count() != kEntries) state.SkipWithError("the list was not read");
+        benchmark::DoNotOptimize(table);
+    }
+    state.SetItemsProcessed(state.iterations() * kEntries);
+}
+
+void BM_TakeList(benchmark::State& state) {
+    takeList(state, false);
+}
+BENCHMARK(BM_TakeList)->Unit(benchmark::kMillisecond);
+
+void BM_TakeSignedList(benchmark::State& state) {
+    takeList(state, true);
+}
+BENCHMARK(BM_TakeSignedList)->Unit(benchmark::kMillisecond);
 
 void BM_ParseListWithXmlLibraryAlone(benchmark::State& state) {
     const std::string& xml = listXml();

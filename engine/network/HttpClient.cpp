@@ -34,7 +34,7 @@ void HttpClient::start(HttpRequest* request) {
     mainthread::setAwaited(running_.size());
     worker_->add(HttpJob{id, request->url(), request->timeLimitSeconds(), request->bodyLimitBytes(),
                          request->bodyPaceBytesPerSecond(), request->sendLimit(),
-                         request->bodySink()});
+                         request->bodySink(), request->caFile()});
 }
 
 void HttpClient::cancel(HttpRequest* request) {

@@ -115,6 +115,12 @@ class HttpRequest : public Object {
     // 0 when no connection was made, 2 when a kept connection died under it and it went out again.
     int requestsSent() const { return requestsSent_; }
 
+    // The certificates an https server must chain to, as a PEM file in place of the system's
+    // store ("", the default: the system's store). Either way the certificate and the host name
+    // are verified, and a server that fails is a failed request. Read when the request starts.
+    const std::string& caFile() const { return caFile_; }
+    void setCaFile(std::string path) { caFile_ = std::move(path); }
+
     // The answer: the status of the last response received (0 when none came) and, once finished,
     // the whole body (empty when it went to a body sink).
     long statusCode() const { return statusCode_; }
@@ -147,6 +153,7 @@ class HttpRequest : public Object {
     size_t bodyPaceBytesPerSecond_ = 0;
     int sendLimit_ = 0;
     std::shared_ptr<HttpBodySink> bodySink_;
+    std::string caFile_;
     int requestsSent_ = 0;
     uint64_t transferId_ = 0;
     long statusCode_ = 0;

@@ -351,9 +351,18 @@ void HttpWorker::begin(const HttpJob& job) {
     set(CURLOPT_URL, job.url.c_str());
     set(CURLOPT_HTTPGET, 1L);
     set(CURLOPT_NOSIGNAL, 1L);
-    // The URL may come from a server's reply: only the web's own protocols, never file: or others.
+    // The URL may come from a server's reply: only the web's own protocols, never file: or others;
+    // and an https request is never redirected to plain http.
+    const bool secure = startsWithIgnoringCase(job.url, "https://");
     set(CURLOPT_PROTOCOLS_STR, "http,https");
-    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+    // Certificates and host names are always verified; a pinned file replaces the system's store.
+    set(CURLOPT_SSL_VERIFYPEER, 1L);
+    set(CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!job.caFile.empty()) {
+        set(CURLOPT_CAINFO, job.caFile.c_str());
+        set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+    }
     set(CURLOPT_FOLLOWLOCATION, 1L);
     set(CURLOPT_MAXREDIRS, maximumRedirects);
     // The limit bounds connecting, any stall and the average rate (checkPace), and the whole

@@ -24,6 +24,7 @@ struct HttpJob {
     size_t bodyPaceBytesPerSecond = 0;
     int sendLimit = 0;
     std::shared_ptr<HttpBodySink> bodySink;  // null: the body is gathered in memory
+    std::string caFile;
 };
 
 // What became of a transfer. `complete` is true when the server's answer arrived in full, whatever

@@ -139,6 +139,12 @@ void FileCheck::versionMd5LoadOk(const std::string& md5) {
     retryPause_ = kFirstRetryPause;
     std::string local;
     if (auto text = tern::FileUtils::shared()->readFile(rootLocal_ + kLocalListMd5)) local = *text;
+    // A build that signs its lists reuses the stored list only while its kept signature signs it.
+    if (update::ListTrust::wanted() && update::sameMd5(md5, local) &&
+        !update::ListTrust::storedListTrusted(rootLocal_, listName())) {
+        tern::log(texts::update::kStoredListUntrusted);
+        local.clear();
+    }
     if (update::sameMd5(md5, local)) {
         if (std::optional<tern::StringTable> list = readServerList()) {
             takeServerList(std::move(list));
@@ -149,7 +155,24 @@ void FileCheck::versionMd5LoadOk(const std::string& md5) {
     }
     fetchingList_ = true;
     announcedListMd5_ = md5;
-    startRequest(serverRootUrl_ + "filelist" + getSuffix() + ".plist", rootLocal_, {}, FETCH_FILE);
+    if (update::ListTrust::wanted()) {
+        startRequest(serverRootUrl_ + update::signatureName(listName()), "", {},
+                     FETCH_LIST_SIGNATURE);
+        return;
+    }
+    startRequest(serverRootUrl_ + listName(), rootLocal_, {}, FETCH_FILE);
+}
+
+void FileCheck::listSignatureLoadOk(const std::string& body) {
+    if (!listTrust_.takeSignature(rootLocal_, listName(), body)) {
+        downloadError();
+        return;
+    }
+    startRequest(serverRootUrl_ + listName(), rootLocal_, {}, FETCH_FILE);
+}
+
+std::string FileCheck::listName() {
+    return "filelist" + getSuffix() + ".plist";
 }
 
 std::optional<tern::StringTable> FileCheck::readServerList() {
@@ -321,6 +344,7 @@ void FileCheck::fileFailed(const std::string& name) {
 }
 
 bool FileCheck::acceptsFileList(std::string_view body) {
+    if (update::ListTrust::wanted() && !listTrust_.accepts(listName(), body)) return false;
     std::string md5 = update::md5Text(body);
     if (!update::sameMd5(md5, announcedListMd5_)) {
         tern::log(texts::update::kListRefused,
@@ -389,6 +413,8 @@ void FileCheck::downloadDidFinish(const std::string& localPath) {
         fetchingList_ = false;
         // The list is on the disk before the MD5 that names it.
         bool synced = tern::FileUtils::syncFiles({localPath});
+        // Its signature, and so the release floor, before the MD5 that names the list.
+        if (synced && update::ListTrust::wanted()) synced = listTrust_.keep(rootLocal_, listName());
         serverFilelistDownOK(true);
         if (!synced || !tern::FileUtils::writeFileAtomically(rootLocal_ + kLocalListMd5, md5)) {
             tern::log(texts::update::kRecordFailed, kLocalListMd5);

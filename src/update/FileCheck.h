@@ -13,6 +13,7 @@
 #include "engine/base/Retained.h"
 #include "engine/base/StringTable.h"
 #include "engine/files/AbsFileCheck.h"
+#include "update/ListSignature.h"
 #include "update/URLDownload.h"
 
 namespace tern {
@@ -50,6 +51,7 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
 
     void rootServerLoadOk(const std::string& body) override;
     void versionMd5LoadOk(const std::string& md5) override;
+    void listSignatureLoadOk(const std::string& body) override;
     void serverFilelistDownOK(bool isNew);
     void serverUnreachable() override;
     void downloadDidFinish(const std::string& localPath) override;
@@ -87,6 +89,8 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     void startRequest(const std::string& url, const std::string& saveDir,
                       std::vector<std::string> fallbacks, URLFETCH kind);
     bool acceptsFileList(std::string_view body);
+    // The server's list as named under the base URL and stored under rootLocal.
+    std::string listName();
     // A verified file waiting in its temporary file to be renamed into place and recorded.
     struct PendingFile {
         std::string name;
@@ -136,6 +140,8 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     // The list request in flight and the MD5 its version reply announced.
     bool fetchingList_ = false;
     std::string announcedListMd5_;
+    // In a build that signs its lists: the signature of the list being fetched.
+    update::ListTrust listTrust_;
     // Regular files that failed in this pass; the lookup serves them from a trusted copy.
     std::set<std::string> failedFiles_;
     float retryPause_ = 0;

@@ -9,8 +9,10 @@
 #include "engine/files/FileUtils.h"
 #include "scripting/MyLua.h"
 #include "update/FileList.h"
+#include "update/ListSignature.h"
 #include "update/Md5.h"
 #include "update/UpdateTexts.h"
+#include "update/UpdateTrust.h"
 
 namespace {
 
@@ -87,6 +89,7 @@ void URLDownload::start(const std::string& url) {
     if (request_) request_->cancel();
     discardStreamedBody();
     request_ = tern::HttpRequest::create(url, this);
+    request_->setCaFile(update::updateTrust().caFile);
     switch (kind_) {
         case FETCH_ROOT_SERVER:
             request_->setBodyLimitBytes(kRootReplyLimitBytes);
@@ -104,6 +107,9 @@ void URLDownload::start(const std::string& url) {
                     std::make_shared<StreamedBody>(tern::TemporaryFile::createBeside(localPath_));
                 request_->setBodySink(streamed_);
             }
+            break;
+        case FETCH_LIST_SIGNATURE:
+            request_->setBodyLimitBytes(update::kListSignatureLimitBytes);
             break;
     }
     request_->start();
@@ -160,6 +166,9 @@ void URLDownload::requestFinished(tern::HttpRequest* request) {
             }
             owner_->downloadDidFinish(localPath_);
             break;
+        case FETCH_LIST_SIGNATURE:
+            owner_->listSignatureLoadOk(request->body());
+            break;
     }
 }
 
@@ -191,11 +200,15 @@ void URLDownload::requestFailed(tern::HttpRequest*) {
 
 void URLDownload::fail() {
     discardStreamedBody();
-    if (kind_ == FETCH_FILE) {
-        if (isFileList() && fileListRetryCount < kFileListRetries) {
+    if (kind_ == FETCH_FILE || kind_ == FETCH_LIST_SIGNATURE) {
+        bool ofList = isFileList() || kind_ == FETCH_LIST_SIGNATURE;
+        if (ofList && fileListRetryCount < kFileListRetries) {
             ++fileListRetryCount;
             start(url_);
             return;
+        }
+        if (kind_ == FETCH_LIST_SIGNATURE) {
+            tern::log(texts::update::kListRefused, texts::update::kListSignatureMissing);
         }
         owner_->downloadError();
         return;

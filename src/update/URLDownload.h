@@ -31,7 +31,14 @@
 #include "engine/base/Retained.h"
 #include "engine/network/HttpRequest.h"
 
-enum URLFETCH { FETCH_ROOT_SERVER = 0, FETCH_VERSION_MD5 = 1, FETCH_FILE = 2 };
+// FETCH_LIST_SIGNATURE: the signature file of the file list, asked for before the list by a build
+// that signs its lists; it shares the list's repeats, and its failure is the list's.
+enum URLFETCH {
+    FETCH_ROOT_SERVER = 0,
+    FETCH_VERSION_MD5 = 1,
+    FETCH_FILE = 2,
+    FETCH_LIST_SIGNATURE = 3
+};
 
 class URLDownloadDelegate {
   public:
@@ -55,6 +62,7 @@ class URLDownloadDelegate {
     // The reply of a root-server or version request.
     virtual void rootServerLoadOk(const std::string& body) = 0;
     virtual void versionMd5LoadOk(const std::string& md5) = 0;
+    virtual void listSignatureLoadOk(const std::string& body) = 0;
     // A root-server request ran out of fallbacks, or a version request failed.
     virtual void serverUnreachable() = 0;
 };

@@ -16,6 +16,14 @@ inline constexpr char kListMd5Differs[] = "its MD5 is %s, announced %s";
 inline constexpr char kListNotADictionary[] = "not a dictionary of strings";
 inline constexpr char kListBadEntry[] = "the entry \"%s\" holds no MD5";
 inline constexpr char kListTooLarge[] = "it is larger than %zu bytes";
+inline constexpr char kListSignatureMissing[] = "its signature file could not be fetched";
+inline constexpr char kListSignatureMalformed[] = "its signature file is malformed";
+inline constexpr char kListSignatureWrong[] = "its signature does not verify with this build's key";
+inline constexpr char kListReleaseOlder[] =
+    "its release %llu is older than the stored release %llu";
+inline constexpr char kStoredListUntrusted[] =
+    "-----------------------------FileCheck the stored file list is not the one its signature "
+    "signs; fetching it again";
 inline constexpr char kStoredListUnreadable[] =
     "-----------------------------FileCheck the stored file list cannot be read; fetching it again";
 inline constexpr char kOnDemandFailed[] =

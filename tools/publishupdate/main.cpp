@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Signing.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Retained.h"
@@ -23,13 +24,17 @@ using List = std::map<std::string, std::string>;
 
 constexpr char kUsage[] =
     "usage: publishupdate --resources DIR --out DIR --base-url URL --root-path A/B/C\n"
-    "                     [--previous DIR] [--static FILE]\n"
+    "                     [--previous DIR] [--static FILE] [--sign-key KEY --release N]\n"
+    "       publishupdate --make-key KEY\n"
     "  --resources DIR   the resource tree, as the game opens its names\n"
     "  --out DIR         the server tree to write (files, lists, root reply)\n"
     "  --base-url URL    where the server tree is reached, ending with '/'\n"
     "  --root-path PATH  the root server's path (three segments)\n"
     "  --previous DIR    an earlier server tree: the changed names are listed\n"
-    "  --static FILE     also write the packaged list (Res/filelist-static.plist) here\n";
+    "  --static FILE     also write the packaged list (Res/filelist-static.plist) here\n"
+    "  --sign-key KEY    sign each list with this Ed25519 private key (PEM) ...\n"
+    "  --release N       ... as release N, higher than any published before\n"
+    "  --make-key KEY    make a key pair: the private key into KEY, the public key printed\n";
 
 constexpr char kStaticListName[] = "Res/filelist-static.plist";
 
@@ -108,6 +113,7 @@ int main(int argc, char** argv) {
         }
         options[argv[i] + 2] = argv[i + 1];
     }
+    if (options.count("make-key")) return publishing::makeKey(options["make-key"]);
     for (const char* required : {"resources", "out", "base-url", "root-path"}) {
         if (!options.count(required)) {
             std::fprintf(stderr, "publishupdate: --%s is missing\n%s", required, kUsage);
@@ -121,6 +127,10 @@ int main(int argc, char** argv) {
                    stderr);
         return 2;
     }
+    int signingStatus = 0;
+    std::unique_ptr<publishing::ListSigning> signing =
+        publishing::ListSigning::fromOptions(options, &signingStatus);
+    if (signingStatus != 0) return signingStatus;
     const fs::path resources = options["resources"];
     const fs::path out = options["out"];
     tern::AutoreleasePool pool;
@@ -172,7 +182,9 @@ int main(int argc, char** argv) {
     }
     for (const auto& [suffix, list] : {std::pair{"", &normal}, std::pair{"-hd", &hd}}) {
         std::string text = plist(*list);
-        if (!writeFile((out / ("filelist" + std::string(suffix) + ".plist")).string(), text) ||
+        std::string listName = "filelist" + std::string(suffix) + ".plist";
+        if (!writeFile((out / listName).string(), text) ||
+            (signing && !signing->publish(out, listName, text)) ||
             !writeFile((out / ("filelistmd5" + std::string(suffix) + ".txt")).string(),
                        update::md5Text(text))) {
             return 1;

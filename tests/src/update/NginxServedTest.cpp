@@ -1,21 +1,19 @@
 // The update check against nginx serving a tree made by the publishing tool: the protocol needs
 // nothing but static files.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <random>
 #include <sstream>
 #include <thread>
 
 #include "support/ChildProcess.h"
 #include "support/FileWatch.h"
+#include "tests/src/update/NginxSite.h"
 #include "tests/src/update/UpdateFixture.h"
 
 namespace {
@@ -23,37 +21,7 @@ namespace {
 using namespace update_testing;
 using testing_support::ChildProcess;
 
-constexpr char kNginx[] = "/usr/sbin/nginx";
 constexpr char kRootPathSegments[] = "k3v9x2m7q1w8e5r4t6y0u2/p4s7d1f8g3h6j9k/z2x5c8v1b4n7m0q3w6";
-
-// A loopback port that nothing listens on right now, below the kernel's range of ephemeral ports
-// (32768 and up), so that the servers other tests start on port 0 cannot take it before nginx does.
-int freePort() {
-    std::random_device seed;
-    std::uniform_int_distribution<int> pick(20000, 32000);
-    for (;;) {
-        int port = pick(seed);
-        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        ::close(fd);
-        if (free) return port;
-    }
-}
-
-bool accepts(int port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return ok;
-}
 
 class NginxServed : public UpdateFixture {
   protected:

@@ -18,6 +18,7 @@
 #include "support/FixtureServer.h"
 #include "support/MainThreadPump.h"
 #include "support/ScratchDirectory.h"
+#include "update/ListSignature.h"
 #include "update/Md5.h"
 #include "update/URLDownload.h"
 
@@ -50,6 +51,9 @@ class RecordingOwner : public URLDownloadDelegate {
     }
     void rootServerLoadOk(const std::string& body) override { calls.push_back("root: " + body); }
     void versionMd5LoadOk(const std::string& md5) override { calls.push_back("version: " + md5); }
+    void listSignatureLoadOk(const std::string& body) override {
+        calls.push_back("signature: " + body);
+    }
     void serverUnreachable() override { calls.push_back("unreachable"); }
 
     std::vector<std::string> calls;
@@ -183,6 +187,26 @@ TEST_F(URLDownloadTest, AFileListLargerThanTheListReaderTakesIsAFailedList) {
     EXPECT_EQ(run(server.url("/base/Res/large.bin"), dir + "Res/", FETCH_FILE),
               "stored: " + dir + "Res/large.bin");
     EXPECT_EQ(std::filesystem::file_size(dir + "Res/large.bin"), readerLimit + 1);
+}
+
+// The signature file of a list is part of the list: its reply goes to the owner whole, a reply past
+// a signature file's bound or a missing one is repeated as the list is and then fails the list.
+TEST_F(URLDownloadTest, AListSignatureRequestFailsAsItsListDoes) {
+    const std::string signature = "release 1\ned25519 " + std::string(128, 'a') + "\n";
+    server.serve("/base/filelist.plist.sig", signature, 200, "text/plain");
+    server.serve("/base/filelist-hd.plist.sig",
+                 std::string(update::kListSignatureLimitBytes + 1, 's'), 200, "text/plain");
+    EXPECT_EQ(run(server.url("/base/filelist.plist.sig"), "", FETCH_LIST_SIGNATURE),
+              "signature: " + signature);
+    EXPECT_EQ(owner.calls.size(), 1u);
+
+    const int repeatsLeft = 2 - URLDownload::fileListRetries();
+    EXPECT_EQ(run(server.url("/base/filelist-hd.plist.sig"), "", FETCH_LIST_SIGNATURE),
+              "download error");
+    EXPECT_EQ(server.requestCount("/base/filelist-hd.plist.sig"), 1 + repeatsLeft);
+    EXPECT_EQ(run(server.url("/base/missing.plist.sig"), "", FETCH_LIST_SIGNATURE),
+              "download error");
+    EXPECT_EQ(server.requestCount("/base/missing.plist.sig"), 1);
 }
 
 // With the engine's time limit lowered to 3 s (long enough that a loaded machine's pauses do not
