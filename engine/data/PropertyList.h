@@ -53,6 +53,12 @@ class PropertyList {
     static std::optional<StringTable> parseStringTable(std::string_view data,
                                                        const std::string& source);
     static bool write(const StringTable& table, const std::string& path);
+
+    // The fast reading parseStringTable tries first: only the plain form the writer makes, with
+    // every key and string free of references, CDATA, comments and carriage returns. Nullopt, and
+    // no log line, for bytes in any other form, which parseStringTable reads through the XML
+    // library. Where it reads a table, the library reads the same one.
+    static std::optional<StringTable> scanPlainStringTable(std::string_view data);
 };
 
 }  // namespace tern
