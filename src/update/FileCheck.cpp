@@ -79,6 +79,7 @@ void FileCheck::init() {
     index_ = count_ = 0;
     fetchingList_ = false;
     acceptedMd5_.clear();
+    acceptedList_.reset();
     failedFiles_.clear();
     retryPause_ = kFirstRetryPause;
 
@@ -160,8 +161,11 @@ std::optional<tern::StringTable> FileCheck::readServerList() {
     return list;
 }
 
-void FileCheck::serverFilelistDownOK(bool) {
-    takeServerList(readServerList());
+void FileCheck::serverFilelistDownOK(bool isNew) {
+    // A list just received was read when it was verified: that table is the one the pass uses.
+    std::optional<tern::StringTable> list;
+    if (isNew && acceptedList_) list.swap(acceptedList_);
+    takeServerList(list ? std::move(list) : readServerList());
 }
 
 void FileCheck::takeServerList(std::optional<tern::StringTable> list) {
@@ -320,6 +324,7 @@ void FileCheck::fileFailed(const std::string& name) {
 }
 
 bool FileCheck::acceptsFileList(std::string_view body) {
+    acceptedList_.reset();
     std::string md5 = update::md5Text(body);
     if (!update::sameMd5(md5, announcedListMd5_)) {
         tern::log(texts::update::kListRefused,
@@ -348,6 +353,7 @@ bool FileCheck::acceptsFileList(std::string_view body) {
         return false;
     }
     acceptedMd5_ = std::move(md5);
+    acceptedList_ = std::move(list);
     return true;
 }
 

@@ -125,6 +125,8 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     float retryPause_ = 0;
     // The MD5 of the body last accepted, which is the body then stored.
     std::string acceptedMd5_;
+    // The server's list as read when its body was accepted, until the pass takes it.
+    std::optional<tern::StringTable> acceptedList_;
     // Each file stored but not yet synced and recorded on the disk.
     std::vector<std::string> unsyncedFiles_;
 
