@@ -518,15 +518,15 @@ class PlainTableScanner {
     }
 
     void skipSpace() {
-        while (at_ < data_.size() && (data_[at_] == ' ' || data_[at_] == '\t' || data_[at_] == '\n'))
+        while (at_ < data_.size() &&
+               (data_[at_] == ' ' || data_[at_] == '\t' || data_[at_] == '\n'))
             ++at_;
     }
 
     // Character data up to the next '<', when it needs no translation at all.
     bool text(std::string_view& result) {
         const char* begin = data_.data() + at_;
-        const auto* stop =
-            static_cast<const char*>(std::memchr(begin, '<', data_.size() - at_));
+        const auto* stop = static_cast<const char*>(std::memchr(begin, '<', data_.size() - at_));
         if (!stop) return false;
         for (const char* c = begin; c != stop; ++c) {
             if (kNeedsTranslation[static_cast<unsigned char>(*c)]) return false;
@@ -580,13 +580,20 @@ Retained<Object> parse(std::string_view data, const std::string& source, const c
     return root;
 }
 
-std::optional<StringTable> parseTable(std::string_view data, const std::string& source) {
+// With `failure`, the log line goes there instead of to the log.
+std::optional<StringTable> parseTable(std::string_view data, const std::string& source,
+                                      std::string* failure = nullptr) {
     if (std::optional<StringTable> plain = PlainTableScanner(data).scan()) return plain;
     pugi::xml_document document;
     Reader reader(data);
     StringTable table;
     if (parseXml(data, document, reader) && reader.readTable(document, table)) return table;
-    reportReadFailure(source, reader.fault());
+    if (failure) {
+        *failure =
+            format(texts::data::kReadFailed, quoteForLog(source).c_str(), reader.fault().c_str());
+    } else {
+        reportReadFailure(source, reader.fault());
+    }
     return std::nullopt;
 }
 
@@ -759,6 +766,17 @@ std::optional<StringTable> PropertyList::readStringTable(const std::string& path
 std::optional<StringTable> PropertyList::parseStringTable(std::string_view data,
                                                           const std::string& source) {
     return parseTable(data, source);
+}
+
+std::optional<StringTable> PropertyList::parseStringTable(std::string_view data,
+                                                          const std::string& source,
+                                                          std::string& failure) {
+    return parseTable(data, source, &failure);
+}
+
+std::optional<std::string> PropertyList::readListFile(const std::string& path,
+                                                      std::string& fullPath) {
+    return readList(path, fullPath);
 }
 
 std::optional<StringTable> PropertyList::scanPlainStringTable(std::string_view data) {

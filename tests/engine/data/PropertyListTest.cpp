@@ -358,7 +358,8 @@ TEST_F(PropertyListTest, ThePlainFormIsReadAsTheXmlLibraryReadsIt) {
         for (const std::optional<StringTable>* read : {&table, &scanned}) {
             if (!*read) continue;
             std::vector<std::pair<std::string, std::string>> entries;
-            for (const StringTable::Entry& entry : **read) entries.emplace_back(entry.key, entry.value);
+            for (const StringTable::Entry& entry : **read)
+                entries.emplace_back(entry.key, entry.value);
             EXPECT_EQ(entries, fromDictionary);
             for (const auto& [key, value] : fromDictionary) EXPECT_EQ((*read)->find(key), value);
         }
