@@ -84,6 +84,9 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     void startRequest(const std::string& url, const std::string& saveDir,
                       std::vector<std::string> fallbacks, URLFETCH kind);
     bool acceptsFileList(std::string_view body);
+    void fetchList(const std::string& md5);
+    // Drops the lists being read off the frame, and the version reply waiting for them.
+    void stopListRead();
     // Syncs the files stored since the last call, then writes the record that lists them: once a
     // frame, at the end of a pass and before the record is read or the state dropped.
     void storeRecord();
@@ -127,6 +130,11 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     std::string acceptedMd5_;
     // The server's list as read when its body was accepted, until the pass takes it.
     std::optional<tern::StringTable> acceptedList_;
+    // Lists are parsed on a worker; a result is taken only while its read is the current one.
+    unsigned listRead_ = 0;
+    // The record and the packaged list are being read; a version reply waits for them.
+    bool readingLists_ = false;
+    std::optional<std::string> versionWaiting_;
     // Each file stored but not yet synced and recorded on the disk.
     std::vector<std::string> unsyncedFiles_;
 
