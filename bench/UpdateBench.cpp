@@ -1,7 +1,8 @@
 // The update check's own costs: the MD5 of a large file beside the openssl tool, a pass over
-// 100,000 unchanged entries beside a bare hash-map loop (and the longest frame it causes), and
-// loading a 100,000-entry list beside parsing it with the XML library alone, and loading it with
-// its signature verified beside loading it unsigned.
+// 100,000 unchanged entries beside a bare hash-map loop (and the longest frame it causes), the
+// frames of a pass when a 100,000-entry list arrives, loading a 100,000-entry list beside parsing
+// it with the XML library alone, and loading it with its signature verified beside loading it
+// unsigned.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <unistd.h>
@@ -13,16 +14,20 @@
 #include <fstream>
 #include <pugixml.hpp>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/String.h"
+#include "engine/base/Worker.h"
 #include "engine/core/Director.h"
 #include "engine/data/PropertyList.h"
 #include "engine/files/FileUtils.h"
 #include "engine/graphics/GLView.h"
+#include "support/FixtureServer.h"
+#include "support/MainThreadPump.h"
 #include "update/FileCheck.h"
 #include "update/FileCheckDelegate.h"
 #include "update/ListSignature.h"
@@ -111,8 +116,9 @@ class Finish : public tern::Object, public FileCheckDelegate {
     void checkFinish() override { finished = true; }
     void checkOneFinish() override {}
     void cancelBecauseOf() override {}
-    void failWithError() override {}
+    void failWithError() override { ++failed; }
     bool finished = false;
+    int failed = 0;
 };
 
 // The whole pass over the unchanged entries, frame after frame. The first step also reads the list
@@ -138,6 +144,8 @@ void BM_CheckUnchangedEntries(benchmark::State& state) {
         // The writable directory is the current one here (no activity), so the list read is the
         // one written above; the version request goes nowhere and is released below.
         check->rootServerLoadOk("http://127.0.0.1:9/");
+        // The record and the packaged list are parsed on a worker and taken on the main thread.
+        testing_support::pumpMainThreadUntil([] { return tern::worker::undelivered() == 0; });
         state.ResumeTiming();
         auto frameStart = std::chrono::steady_clock::now();
         check->serverFilelistDownOK(false);
@@ -164,6 +172,90 @@ void BM_CheckUnchangedEntries(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kEntries);
 }
 BENCHMARK(BM_CheckUnchangedEntries)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The frames of a whole pass as the game runs it (the director's frames at 60 Hz, each started on
+// time) when a 100,000-entry server list with 100 changed entries arrives from a loopback server,
+// into an empty writable directory whose packaged list holds the other entries.
+// `longest_frame_ms` is the longest frame's work, `frames` their number.
+void BM_FramesOfA100000EntryListArriving(benchmark::State& state) {
+    constexpr int kChanged = 100;
+    const fs::path root = workDirectory() / "arriving";
+    const fs::path writable = root / "writable";
+    fs::create_directories(root / "served/base/Res/ui");
+    fs::create_directories(writable / "Res");
+    {
+        tern::AutoreleasePool pool;
+        tern::Dictionary* served = tern::Dictionary::create();
+        tern::Dictionary* packaged = tern::Dictionary::create();
+        std::vector<std::string> names = entryNames();
+        for (size_t i = 0; i < names.size(); ++i) {
+            std::string md5 = update::md5Text(names[i]);
+            if (i % (kEntries / kChanged) == 0) {
+                std::ofstream(root / "served/base" / names[i], std::ios::binary) << "new " << i;
+                md5 = update::md5Text("new " + std::to_string(i));
+                packaged->setObject(tern::String::create(update::md5Text(names[i])), names[i]);
+            } else {
+                packaged->setObject(tern::String::create(md5), names[i]);
+            }
+            served->setObject(tern::String::create(md5), names[i]);
+        }
+        std::string xml = *tern::PropertyList::toXml(served);
+        std::ofstream(root / "served/base/filelist.plist") << xml;
+        std::ofstream(root / "served/base/filelistmd5.txt") << update::md5Text(xml);
+        std::ofstream(writable / "Res/filelist-static.plist")
+            << *tern::PropertyList::toXml(packaged);
+    }
+    testing_support::FixtureServer server((root / "served").string());
+    server.serve("/root/server_zarv_a.php", server.url("/base/"));
+    tern::GLView* view = tern::GLView::shared();
+    view->setFrameSize(320, 480);
+    tern::Director::shared()->setGLView(view);
+    tern::FileUtils::shared()->setResourceRoot(writable.string());
+    fs::current_path(writable);
+    FileCheck* check = FileCheck::instance();
+    double longest = 0;
+    int frames = 0;
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kFrame = std::chrono::microseconds(16667);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const auto& entry : fs::directory_iterator(writable)) {
+            if (entry.path().filename() != "Res") fs::remove_all(entry.path());
+        }
+        tern::FileUtils::shared()->purgeCachedPaths();
+        tern::AutoreleasePool pool;
+        check->init();
+        check->setRootServerUrls({server.url("/root/server_zarv_a.php")});
+        auto* finish = new Finish();
+        check->addDelegate(finish);
+        state.ResumeTiming();
+        check->check();
+        frames = 0;
+        auto frameStart = Clock::now();
+        while (!finish->finished && frames < 60 * 60) {
+            frameStart += kFrame;
+            std::this_thread::sleep_until(frameStart);
+            auto workStart = Clock::now();
+            tern::Director::shared()->mainLoop(1.0f / 60);
+            longest = std::max(
+                longest,
+                std::chrono::duration<double, std::milli>(Clock::now() - workStart).count());
+            ++frames;
+        }
+        state.PauseTiming();
+        if (!finish->finished || finish->failed != 0) state.SkipWithError("the pass failed");
+        check->init();
+        finish->release();
+        state.ResumeTiming();
+    }
+    state.counters["longest_frame_ms"] = longest;
+    state.counters["frames"] = frames;
+    fs::current_path(workDirectory());
+}
+BENCHMARK(BM_FramesOfA100000EntryListArriving)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 void BM_LoadList(benchmark::State& state) {
     const std::string& xml = listXml();

@@ -1,7 +1,8 @@
 // The property-list reader and writer. Whatever the reader makes of the bytes (as a dictionary and
 // as an array), writing it and reading the text back must give the same tree, and writing that
 // again the same text: nothing is lost or changed on the way through a stored file. The string
-// table reader takes exactly the dictionaries of strings, with the same entries.
+// table reader takes exactly the dictionaries of strings, with the same entries, and so does its
+// reading of the plain form wherever it does not leave the bytes to the XML library.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -69,13 +70,7 @@ bool holdsOnlyStrings(const Dictionary* dictionary) {
     return true;
 }
 
-void compareWithTable(const Dictionary* dictionary, std::string_view bytes) {
-    std::optional<tern::StringTable> table = PropertyList::parseStringTable(bytes, "fuzz");
-    if (!dictionary || !holdsOnlyStrings(dictionary)) {
-        if (table) fuzz::fail("property_list", "the table reads what is no dictionary of strings");
-        return;
-    }
-    if (!table) fuzz::fail("property_list", "the table refuses a dictionary of strings");
+void compareEntries(const Dictionary* dictionary, const tern::StringTable* table) {
     if (table->count() != dictionary->count())
         fuzz::fail("property_list", "the table holds another number of entries");
     for (size_t i = 0; i < table->count(); ++i) {
@@ -87,6 +82,21 @@ void compareWithTable(const Dictionary* dictionary, std::string_view bytes) {
             fuzz::fail("property_list", "the table reads an entry otherwise");
         }
     }
+}
+
+// The table reader, and its fast reading of the plain form on its own, against the dictionary
+// reader, which reads every list through the XML library's document.
+void compareWithTable(const Dictionary* dictionary, std::string_view bytes) {
+    std::optional<tern::StringTable> table = PropertyList::parseStringTable(bytes, "fuzz");
+    std::optional<tern::StringTable> plain = PropertyList::scanPlainStringTable(bytes);
+    if (!dictionary || !holdsOnlyStrings(dictionary)) {
+        if (table) fuzz::fail("property_list", "the table reads what is no dictionary of strings");
+        if (plain) fuzz::fail("property_list", "the plain reading takes what the library refuses");
+        return;
+    }
+    if (!table) fuzz::fail("property_list", "the table refuses a dictionary of strings");
+    compareEntries(dictionary, &*table);
+    if (plain) compareEntries(dictionary, &*plain);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/base/Worker.h"
+
 namespace tern::mainthread {
 
 namespace {
@@ -57,7 +59,9 @@ void setAwaited(size_t count) {
 size_t runPendingWithin(std::chrono::steady_clock::duration budget) {
     const auto deadline = std::chrono::steady_clock::now() + budget;
     size_t ran = runPending();
-    while (awaitedCount > 0 && std::chrono::steady_clock::now() < deadline) {
+    // Work handed to a worker is awaited like a transfer: its result may start the next request.
+    while ((awaitedCount > 0 || worker::undelivered() > 0) &&
+           std::chrono::steady_clock::now() < deadline) {
         {
             std::unique_lock<std::mutex> lock(queueMutex);
             if (!taskQueued.wait_until(lock, deadline, [] { return !queue.empty(); })) break;

@@ -25,10 +25,10 @@ bool waitForPending(std::chrono::milliseconds timeout);
 // How many outcomes of work handed to other threads (transfers) are still to come as tasks. Kept
 // by the owner of that work, on the main thread.
 void setAwaited(size_t count);
-// Runs the queued tasks; then, while awaited outcomes are outstanding, waits for each next task
-// and runs it until `budget` has passed since the call. So an outcome whose task starts the next
-// piece of work (one request after another) is not held back to the next frame. Returns how many
-// ran.
+// Runs the queued tasks; then, while awaited outcomes or results of work handed to a worker
+// (worker::run) are outstanding, waits for each next task and runs it until `budget` has passed
+// since the call. So an outcome whose task starts the next piece of work (one request after
+// another) is not held back to the next frame. Returns how many ran.
 size_t runPendingWithin(std::chrono::steady_clock::duration budget);
 
 }  // namespace mainthread

@@ -1,6 +1,7 @@
 #include "engine/data/PropertyList.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -468,6 +469,85 @@ class Reader {
     std::string fault_;
 };
 
+// Reads the plain form of a table of strings straight into the table, without a document: the
+// form the writer makes and the update server serves. Every byte has to fit that form; anything
+// else (a reference, CDATA, a comment, a carriage return, a control byte, other spacing or tags)
+// gives nullopt, and the bytes are read through the XML library, whose verdict then stands. So
+// this reading only ever agrees with the library's, and is several times faster.
+class PlainTableScanner {
+  public:
+    explicit PlainTableScanner(std::string_view data) : data_(data) {}
+
+    std::optional<StringTable> scan() {
+        if (!take("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) return std::nullopt;
+        skipSpace();
+        if (take("<!DOCTYPE ")) {
+            if (!take(kDoctype) || !take(">")) return std::nullopt;
+            skipSpace();
+        }
+        if (!take("<plist version=\"1.0\">")) return std::nullopt;
+        skipSpace();
+        if (!take("<dict>")) return std::nullopt;
+        skipSpace();
+        StringTable::Builder builder;
+        builder.reserve(data_.size());
+        std::string_view key, value;
+        while (!take("</dict>")) {
+            if (!take("<key>") || !text(key) || !take("</key>")) return std::nullopt;
+            skipSpace();
+            if (!take("<string>") || !text(value) || !take("</string>")) return std::nullopt;
+            skipSpace();
+            builder.add(key, value);
+        }
+        skipSpace();
+        if (!take("</plist>")) return std::nullopt;
+        skipSpace();
+        if (at_ != data_.size()) return std::nullopt;
+        return builder.finish();
+    }
+
+  private:
+    // With the length known here, the comparison is made in line.
+    template <size_t N>
+    bool take(const char (&expected)[N]) {
+        constexpr size_t length = N - 1;
+        if (data_.size() - at_ < length || std::memcmp(data_.data() + at_, expected, length) != 0)
+            return false;
+        at_ += length;
+        return true;
+    }
+
+    void skipSpace() {
+        while (at_ < data_.size() &&
+               (data_[at_] == ' ' || data_[at_] == '\t' || data_[at_] == '\n'))
+            ++at_;
+    }
+
+    // Character data up to the next '<', when it needs no translation at all.
+    bool text(std::string_view& result) {
+        const char* begin = data_.data() + at_;
+        const auto* stop = static_cast<const char*>(std::memchr(begin, '<', data_.size() - at_));
+        if (!stop) return false;
+        for (const char* c = begin; c != stop; ++c) {
+            if (kNeedsTranslation[static_cast<unsigned char>(*c)]) return false;
+        }
+        result = std::string_view(begin, static_cast<size_t>(stop - begin));
+        at_ += result.size();
+        return true;
+    }
+
+    // '&' and the control bytes other than tab and line feed.
+    static constexpr std::array<bool, 256> kNeedsTranslation = [] {
+        std::array<bool, 256> table{};
+        for (int byte = 0; byte < 0x20; ++byte) table[byte] = byte != '\t' && byte != '\n';
+        table['&'] = true;
+        return table;
+    }();
+
+    std::string_view data_;
+    size_t at_ = 0;
+};
+
 void reportReadFailure(const std::string& source, const std::string& fault) {
     log(texts::data::kReadFailed, quoteForLog(source).c_str(), fault.c_str());
 }
@@ -500,12 +580,20 @@ Retained<Object> parse(std::string_view data, const std::string& source, const c
     return root;
 }
 
-std::optional<StringTable> parseTable(std::string_view data, const std::string& source) {
+// With `failure`, the log line goes there instead of to the log.
+std::optional<StringTable> parseTable(std::string_view data, const std::string& source,
+                                      std::string* failure = nullptr) {
+    if (std::optional<StringTable> plain = PlainTableScanner(data).scan()) return plain;
     pugi::xml_document document;
     Reader reader(data);
     StringTable table;
     if (parseXml(data, document, reader) && reader.readTable(document, table)) return table;
-    reportReadFailure(source, reader.fault());
+    if (failure) {
+        *failure =
+            format(texts::data::kReadFailed, quoteForLog(source).c_str(), reader.fault().c_str());
+    } else {
+        reportReadFailure(source, reader.fault());
+    }
     return std::nullopt;
 }
 
@@ -678,6 +766,21 @@ std::optional<StringTable> PropertyList::readStringTable(const std::string& path
 std::optional<StringTable> PropertyList::parseStringTable(std::string_view data,
                                                           const std::string& source) {
     return parseTable(data, source);
+}
+
+std::optional<StringTable> PropertyList::parseStringTable(std::string_view data,
+                                                          const std::string& source,
+                                                          std::string& failure) {
+    return parseTable(data, source, &failure);
+}
+
+std::optional<std::string> PropertyList::readListFile(const std::string& path,
+                                                      std::string& fullPath) {
+    return readList(path, fullPath);
+}
+
+std::optional<StringTable> PropertyList::scanPlainStringTable(std::string_view data) {
+    return PlainTableScanner(data).scan();
 }
 
 bool PropertyList::write(const StringTable& table, const std::string& path) {

@@ -53,6 +53,21 @@ class PropertyList {
     static std::optional<StringTable> parseStringTable(std::string_view data,
                                                        const std::string& source);
     static bool write(const StringTable& table, const std::string& path);
+
+    // readStringTable in two halves, for a list parsed off the main thread (the log belongs to
+    // it): the file's bytes, read and logged as readStringTable does, with the path it was read
+    // from in `fullPath`; then, on any thread, a parse that puts the log line into `failure`
+    // instead of writing it.
+    static std::optional<std::string> readListFile(const std::string& path, std::string& fullPath);
+    static std::optional<StringTable> parseStringTable(std::string_view data,
+                                                       const std::string& source,
+                                                       std::string& failure);
+
+    // The fast reading parseStringTable tries first: only the plain form the writer makes, with
+    // every key and string free of references, CDATA, comments and carriage returns. Nullopt, and
+    // no log line, for bytes in any other form, which parseStringTable reads through the XML
+    // library. Where it reads a table, the library reads the same one.
+    static std::optional<StringTable> scanPlainStringTable(std::string_view data);
 };
 
 }  // namespace tern

@@ -6,9 +6,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "engine/base/Worker.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/data/PropertyList.h"
@@ -49,6 +51,35 @@ std::optional<tern::StringTable> readList(const std::string& path) {
     return tern::PropertyList::readStringTable(path);
 }
 
+// A list's bytes, read on the main thread, parsed on a worker and handed back with the log line
+// of a failed parse.
+struct ListBytes {
+    std::optional<std::string> bytes;
+    std::string path;
+};
+struct ParsedList {
+    std::optional<tern::StringTable> table;
+    std::string failure;
+};
+
+ListBytes readBytes(const std::string& path) {
+    ListBytes list;
+    list.bytes = tern::PropertyList::readListFile(path, list.path);
+    return list;
+}
+
+ParsedList parse(const ListBytes& list) {
+    ParsedList parsed;
+    if (list.bytes) {
+        parsed.table = tern::PropertyList::parseStringTable(*list.bytes, list.path, parsed.failure);
+    }
+    return parsed;
+}
+
+void logFailure(const ParsedList& list) {
+    if (!list.failure.empty()) tern::log("%s", list.failure.c_str());
+}
+
 }  // namespace
 
 FileCheck* FileCheck::_handle = nullptr;
@@ -80,6 +111,8 @@ void FileCheck::init() {
     fetchingList_ = false;
     acceptedMd5_.clear();
     acceptedTemporary_.clear();
+    acceptedList_.reset();
+    stopListRead();
     failedFiles_.clear();
     retryPause_ = kFirstRetryPause;
 
@@ -120,22 +153,55 @@ void FileCheck::check() {
         listKnown_ = finishing_ = false;
         ++generation_;
     }
+    stopListRead();
     std::vector<std::string> fallbacks(rootServerUrls_.begin() + 1, rootServerUrls_.end());
     startRequest(rootServerUrls_.front(), "", std::move(fallbacks), FETCH_ROOT_SERVER);
+}
+
+void FileCheck::stopListRead() {
+    ++listRead_;
+    readingLists_ = false;
+    versionWaiting_.reset();
 }
 
 void FileCheck::rootServerLoadOk(const std::string& body) {
     serverRootUrl_ = body;
     storeRecord();
-    localFileList_.reset();
-    if (isRegularFile(rootLocal_ + kLocalList)) localFileList_ = readList(rootLocal_ + kLocalList);
-    if (!localFileList_) localFileList_.emplace();
-    removeLeftoverTemporaries();
-    staticFileList_ = readList(kStaticList);
+    // The bytes are read here, where the lookup and the log live; the parses, which would hold up
+    // the frame for a large list, on a worker. Until they are back the version reply waits and
+    // the earlier lists stay, so the lookup never sees a pass's lists half made.
+    ListBytes record;
+    if (isRegularFile(rootLocal_ + kLocalList)) record = readBytes(rootLocal_ + kLocalList);
+    ListBytes packaged = readBytes(kStaticList);
+    stopListRead();
+    readingLists_ = true;
+    const unsigned read = listRead_;
+    tern::worker::run(
+        [record = std::move(record), packaged = std::move(packaged)] {
+            return std::make_pair(parse(record), parse(packaged));
+        },
+        [this, read](std::pair<ParsedList, ParsedList> lists) {
+            if (read != listRead_) return;
+            readingLists_ = false;
+            logFailure(lists.first);
+            logFailure(lists.second);
+            localFileList_ = std::move(lists.first.table);
+            if (!localFileList_) localFileList_.emplace();
+            staticFileList_ = std::move(lists.second.table);
+            removeLeftoverTemporaries();
+            if (!versionWaiting_) return;
+            std::string md5 = std::move(*versionWaiting_);
+            versionWaiting_.reset();
+            versionMd5LoadOk(md5);
+        });
     startRequest(serverRootUrl_ + "filelistmd5" + getSuffix() + ".txt", "", {}, FETCH_VERSION_MD5);
 }
 
 void FileCheck::versionMd5LoadOk(const std::string& md5) {
+    if (readingLists_) {
+        versionWaiting_ = md5;
+        return;
+    }
     retryPause_ = kFirstRetryPause;
     std::string local;
     if (auto text = tern::FileUtils::shared()->readFile(rootLocal_ + kLocalListMd5)) local = *text;
@@ -145,14 +211,43 @@ void FileCheck::versionMd5LoadOk(const std::string& md5) {
         tern::log(texts::update::kStoredListUntrusted);
         local.clear();
     }
-    if (update::sameMd5(md5, local)) {
-        if (std::optional<tern::StringTable> list = readServerList()) {
-            takeServerList(std::move(list));
-            return;
-        }
+    if (!update::sameMd5(md5, local)) {
+        fetchList(md5);
+        return;
+    }
+    std::string path = rootLocal_ + listName();
+    ListBytes stored;
+    if (isRegularFile(path)) stored = readBytes(path);
+    if (!stored.bytes) {
         // Kept MD5, lost or damaged list: reusing the record would silently undo the update.
         tern::log(texts::update::kStoredListUnreadable);
+        fetchList(md5);
+        return;
     }
+    stopListRead();
+    const unsigned read = listRead_;
+    tern::worker::run(
+        [stored = std::move(stored)] {
+            ParsedList list = parse(stored);
+            std::string refusedKey;
+            if (list.table && !update::acceptsListEntries(*list.table, &refusedKey)) {
+                list.table.reset();
+            }
+            return list;
+        },
+        [this, read, md5](ParsedList list) {
+            if (read != listRead_) return;
+            logFailure(list);
+            if (list.table) {
+                takeServerList(std::move(list.table));
+                return;
+            }
+            tern::log(texts::update::kStoredListUnreadable);
+            fetchList(md5);
+        });
+}
+
+void FileCheck::fetchList(const std::string& md5) {
     fetchingList_ = true;
     announcedListMd5_ = md5;
     if (update::ListTrust::wanted()) {
@@ -184,8 +279,11 @@ std::optional<tern::StringTable> FileCheck::readServerList() {
     return list;
 }
 
-void FileCheck::serverFilelistDownOK(bool) {
-    takeServerList(readServerList());
+void FileCheck::serverFilelistDownOK(bool isNew) {
+    // A list just received was read when it was verified: that table is the one the pass uses.
+    std::optional<tern::StringTable> list;
+    if (isNew && acceptedList_) list.swap(acceptedList_);
+    takeServerList(list ? std::move(list) : readServerList());
 }
 
 void FileCheck::takeServerList(std::optional<tern::StringTable> list) {
@@ -345,7 +443,20 @@ void FileCheck::fileFailed(const std::string& name) {
 
 bool FileCheck::acceptsFileList(std::string_view body) {
     if (update::ListTrust::wanted() && !listTrust_.accepts(listName(), body)) return false;
+    acceptedList_.reset();
+    // Parsed beside the hash, which halves the time the frame waits for a large list; the parse's
+    // log line is written only if the list is refused for it.
+    const bool readable = body.size() <= tern::PropertyList::kMaxFileBytes;
+    std::string failure;
+    std::future<std::optional<tern::StringTable>> parsing;
+    if (readable) {
+        parsing = std::async(std::launch::async | std::launch::deferred, [body, &failure] {
+            return tern::PropertyList::parseStringTable(body, "filelist", failure);
+        });
+    }
     std::string md5 = update::md5Text(body);
+    std::optional<tern::StringTable> list;
+    if (parsing.valid()) list = parsing.get();
     if (!update::sameMd5(md5, announcedListMd5_)) {
         tern::log(texts::update::kListRefused,
                   tern::format(texts::update::kListMd5Differs, md5.c_str(),
@@ -354,14 +465,14 @@ bool FileCheck::acceptsFileList(std::string_view body) {
         return false;
     }
     // What is accepted must read back: the stored list is read under the same limit.
-    if (body.size() > tern::PropertyList::kMaxFileBytes) {
+    if (!readable) {
         tern::log(
             texts::update::kListRefused,
             tern::format(texts::update::kListTooLarge, tern::PropertyList::kMaxFileBytes).c_str());
         return false;
     }
-    std::optional<tern::StringTable> list = tern::PropertyList::parseStringTable(body, "filelist");
     if (!list) {
+        tern::log("%s", failure.c_str());
         tern::log(texts::update::kListRefused, texts::update::kListNotADictionary);
         return false;
     }
@@ -373,6 +484,7 @@ bool FileCheck::acceptsFileList(std::string_view body) {
         return false;
     }
     acceptedMd5_ = std::move(md5);
+    acceptedList_ = std::move(list);
     return true;
 }
 

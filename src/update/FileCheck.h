@@ -91,6 +91,9 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     bool acceptsFileList(std::string_view body);
     // The server's list as named under the base URL and stored under rootLocal.
     std::string listName();
+    void fetchList(const std::string& md5);
+    // Drops the lists being read off the frame, and the version reply waiting for them.
+    void stopListRead();
     // A verified file waiting in its temporary file to be renamed into place and recorded.
     struct PendingFile {
         std::string name;
@@ -151,6 +154,13 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     std::string acceptedTemporary_;
     // Verified files not yet in place, in the order they arrived.
     std::vector<PendingFile> pending_;
+    // The server's list as read when its body was accepted, until the pass takes it.
+    std::optional<tern::StringTable> acceptedList_;
+    // Lists are parsed on a worker; a result is taken only while its read is the current one.
+    unsigned listRead_ = 0;
+    // The record and the packaged list are being read; a version reply waits for them.
+    bool readingLists_ = false;
+    std::optional<std::string> versionWaiting_;
 
     static FileCheck* _handle;
 };

@@ -273,6 +273,99 @@ TEST_F(PropertyListTest, AStringTableReadsWhatTheDictionaryReaderReads) {
     }
 }
 
+// The fast reading of the plain form against the XML library's reading of the same bytes: where it
+// reads a table, the library reads the same entries in the same order; every other input is left to
+// the library, so the table reader's verdict is the library's.
+TEST_F(PropertyListTest, ThePlainFormIsReadAsTheXmlLibraryReadsIt) {
+    Dictionary* written = Dictionary::create();
+    for (const char* key : {"Res/a.png", "", "quote \" '", "\xC3\xA9t\xC3\xA9"}) {
+        written->setObject(String::create(std::string("value of ") + key), key);
+    }
+    written->setObject(String::create(""), "empty");
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    const std::string bare = declaration + "<plist version=\"1.0\">";
+    const struct {
+        std::string list;
+        bool plain;  // read without the library
+    } cases[] = {
+        {*PropertyList::toXml(written), true},
+        {bare + "<dict><key>a</key><string>b</string></dict></plist>", true},
+        {bare + "<dict>\n\t <key>a</key> \n<string>b</string>\n</dict>\n</plist>\n\n", true},
+        {bare + "<dict></dict></plist>", true},
+        {bare + "<dict><key>a > b ]]></key><string>\"'</string></dict></plist>", true},
+        {bare + "<dict> \n</dict></plist>", true},
+        {bare + "<dict><key>a</key><string>  \t</string></dict></plist>", true},
+        {bare + "<dict><key>a</key><string>1</string><key>b</key><string>2</string>"
+                "<key>a</key><string>3</string></dict></plist>",
+         true},
+        {bare + "<dict><key>\xFF\xFE</key><string>\xC3</string></dict></plist>", true},
+        {bare + "<dict><key>t</key><string>\t\n</string></dict></plist>", true},
+        {plist("<dict><key>a</key><string>b</string></dict>"), true},
+        // Left to the library, which reads or refuses each.
+        {bare + "<dict><key>a</key><string/></dict></plist>", false},
+        {bare + "<dict/></plist>", false},
+        {bare + "<dict><key>a&amp;b</key><string>c</string></dict></plist>", false},
+        {bare + "<dict><key>a</key><string>&#65;</string></dict></plist>", false},
+        {bare + "<dict><key>a</key><string><![CDATA[b]]></string></dict></plist>", false},
+        {bare + "<dict><!-- c --><key>a</key><string>b</string></dict></plist>", false},
+        {bare + "<dict><key>a<!-- c --></key><string>b</string></dict></plist>", false},
+        {bare + "<dict>\r\n<key>a</key><string>b\r\nc</string></dict></plist>", false},
+        {bare + "<dict><key>a</key><string>b\rc</string></dict></plist>", false},
+        {bare + "<dict><key>a</key><string>b\x01</string></dict></plist>", false},
+        {bare + std::string("<dict><key>a</key><string>b\0c</string></dict></plist>", 50), false},
+        {bare + "<dict><key>a</key><integer>1</integer></dict></plist>", false},
+        {bare + "<dict><key>a</key><true/></dict></plist>", false},
+        {bare + "<dict><key>a</key><dict/></dict></plist>", false},
+        {bare + "<dict><key>a</key></dict></plist>", false},
+        {bare + "<dict><string>b</string></dict></plist>", false},
+        {bare + "<dict><key>a</key><string>b</string></plist>", false},
+        {bare + "<dict><key>a</key><string>b</string></dict></plist>x", false},
+        {bare + "<dict><key>a</key><string>b</string></dict></plist><plist/>", false},
+        {bare + "<dict><key >a</key><string>b</string></dict></plist>", false},
+        {bare + "<dict><key>a</key><string>b</string ></dict></plist>", false},
+        {bare + "<dict><key>a</key><string>b</string></dict>", false},
+        {bare + "<dict><key>a</key><string>b", false},
+        {bare + "<array><string>b</string></array></plist>", false},
+        {"\xEF\xBB\xBF" + bare + "<dict></dict></plist>", false},
+        {"<?xml version='1.0' encoding='UTF-8'?><plist version=\"1.0\"><dict></dict></plist>",
+         false},
+        {declaration + "<plist><dict></dict></plist>", false},
+        {declaration + "<!DOCTYPE plist><plist version=\"1.0\"><dict></dict></plist>", false},
+        {declaration + "<!DOCTYPE plist [<!ENTITY e \"x\">]><plist version=\"1.0\"><dict><key>&e;"
+                       "</key><string>b</string></dict></plist>",
+         false},
+        {"<plist version=\"1.0\"><dict></dict></plist>", false},
+        {"", false},
+    };
+    CapturedLog log;
+    for (const auto& [list, plain] : cases) {
+        SCOPED_TRACE(list);
+        std::optional<StringTable> scanned = PropertyList::scanPlainStringTable(list);
+        EXPECT_EQ(scanned.has_value(), plain);
+        Dictionary* dictionary = PropertyList::parseDictionary(list, "list");
+        std::optional<StringTable> table = PropertyList::parseStringTable(list, "list");
+        bool onlyStrings = dictionary != nullptr;
+        std::vector<std::pair<std::string, std::string>> fromDictionary;
+        if (dictionary) {
+            for (const Dictionary::Entry& entry : dictionary->entries()) {
+                auto* text = dynamic_cast<String*>(entry.value);
+                onlyStrings = onlyStrings && text;
+                if (text) fromDictionary.emplace_back(entry.key, text->text());
+            }
+        }
+        ASSERT_EQ(table.has_value(), onlyStrings);
+        if (!table) continue;
+        for (const std::optional<StringTable>* read : {&table, &scanned}) {
+            if (!*read) continue;
+            std::vector<std::pair<std::string, std::string>> entries;
+            for (const StringTable::Entry& entry : **read)
+                entries.emplace_back(entry.key, entry.value);
+            EXPECT_EQ(entries, fromDictionary);
+            for (const auto& [key, value] : fromDictionary) EXPECT_EQ((*read)->find(key), value);
+        }
+    }
+}
+
 TEST_F(PropertyListTest, AStringTableRefusesANestedContainerNamingItsKeyAndPlace) {
     for (const char* value : {"<dict/>", "<array><string>x</string></array>"}) {
         std::string list = plist("<dict><key>a</key><string>x</string>\n<key>b</key>" +

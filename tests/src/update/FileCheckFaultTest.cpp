@@ -6,6 +6,7 @@
 #include <cctype>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/network/HttpRequest.h"
 #include "tests/src/update/UpdateFixture.h"
@@ -195,6 +196,37 @@ TEST_F(FileCheckFaults, LowerCaseMd5sAreTheSameDigestsEverywhere) {
         };
         for (const auto& check : checks) EXPECT_TRUE(check.ok) << check.what;
     }
+}
+
+// The list is read once, when its body is verified: what lies on the disk by the time the pass
+// starts (here its stored copy damaged just before its rename) does not change the pass.
+TEST_F(FileCheckFaults, APassRunsOnTheListAsVerifiedWhateverItsStoredCopyBecomes) {
+    publish("a.txt", "a");
+    publish("Res/b.png", "b");
+    writeLists();
+    const std::string listMd5 = update::md5Text(plist(serverList));
+    static std::string directory;
+    directory = writable;
+    FileUtils::setBeforeRenameForTesting([] {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+            std::string name = entry.path().filename().string();
+            if (name.rfind("filelist.plist", 0) == 0 && FileUtils::isTemporaryName(name)) {
+                std::ofstream(entry.path(), std::ios::trunc) << "damaged on the disk";
+            }
+        }
+    });
+    bool finished = runPass();
+    FileUtils::setBeforeRenameForTesting(nullptr);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(stored("filelist.plist"), "damaged on the disk");
+    EXPECT_EQ(stored("filelistmd5.txt"), listMd5);
+    EXPECT_EQ(listener->failed, 0);
+    EXPECT_EQ(listener->oneFinished, 2);
+    EXPECT_EQ(stored("a.txt"), "a");
+    EXPECT_EQ(stored("Res/b.png"), "b");
+    EXPECT_EQ(storedRecord(), serverList);
+    EXPECT_TRUE(FileCheck::instance()->remoteIsNew("a.txt"));
 }
 
 // The stored list lost or damaged while its MD5 is kept: reusing the MD5 would run the packaged

@@ -4,6 +4,7 @@
 
 #include <lua.hpp>
 
+#include "engine/base/Worker.h"
 #include "engine/bindings/EngineBindings.h"
 #include "engine/lua/LuaEngine.h"
 #include "tests/src/update/UpdateFixture.h"
@@ -99,6 +100,38 @@ TEST_F(FileCheckPass, AnUnchangedListMd5ReusesTheStoredList) {
     ASSERT_TRUE(runPass());
     EXPECT_EQ(fileRequests("filelist.plist"), 1);
     EXPECT_EQ(fileRequests("b.txt"), 0);
+}
+
+// The record and the packaged list are parsed off the frame once the root server has answered.
+// init() before their result is back drops it: nothing is told or fetched for the dropped pass,
+// and the next pass runs as usual.
+TEST_F(FileCheckPass, ListsStillBeingReadAreDroppedByInit) {
+    package("a.txt", "old");
+    publish("a.txt", "a");
+    writeLists();
+    // What a crash before a rename leaves; a pass whose lists are read removes it.
+    scratch.write("writable/b.txt.tmp-Ab12Cd", "left by a crash");
+    FileCheck* check = FileCheck::instance();
+    check->init();
+    check->setRootServerUrls({rootUrl()});
+    check->addDelegate(listener.get());
+    check->rootServerLoadOk(server->url("/base/"));
+    // Delivered only on the main thread, which has not run since.
+    EXPECT_GT(tern::worker::undelivered(), 0u);
+    check->init();
+    check->addDelegate(listener.get());
+    ASSERT_TRUE(runUntil([] { return tern::worker::undelivered() == 0; }));
+    testing_support::runFrames(10);
+    EXPECT_EQ(listener->finished + listener->oneFinished + listener->failed, 0);
+    EXPECT_EQ(fileRequests("filelist.plist"), 0);
+    EXPECT_EQ(check->getCount(), 0);
+    EXPECT_FALSE(check->remoteIsNew("a.txt"));
+    EXPECT_TRUE(stored("b.txt.tmp-Ab12Cd"));
+
+    ASSERT_TRUE(runPass());
+    EXPECT_FALSE(stored("b.txt.tmp-Ab12Cd"));
+    EXPECT_EQ(stored("a.txt"), "a");
+    EXPECT_TRUE(check->remoteIsNew("a.txt"));
 }
 
 TEST_F(FileCheckPass, TheSecondRootServerAnswersAndTheThirdIsNeverAsked) {

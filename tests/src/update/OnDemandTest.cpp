@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/SceneFileCheck.h"
+#include "engine/base/Worker.h"
 #include "engine/bindings/EngineBindings.h"
 #include "engine/core/Director.h"
 #include "engine/lua/LuaEngine.h"
@@ -199,6 +200,31 @@ TEST_F(FileCheckOnDemand, AskedForBeforeThePassesListIsKnownItWaitsForTheList) {
     EXPECT_EQ(answer(1), writable + kOnDemand);
     EXPECT_EQ(fileRequests(kOnDemand), 1);
     EXPECT_EQ(fileRequests("data/regular.txt"), 1);
+    EXPECT_EQ(listener->failed, 0);
+}
+
+// Asked for while the record and the packaged list are parsed off the frame: the name is held
+// until the pass's list is known, then fetched once and its requester told once.
+TEST_F(FileCheckOnDemand, ANameAskedForWhileTheListsAreReadIsHeldForThePass) {
+    publish(kOnDemand, "on demand");
+    publish("data/regular.txt", "regular");
+    writeLists();
+    tern::Retained<Listener> requester(new Listener());
+    requester->release();
+    FileCheck* check = FileCheck::instance();
+    check->init();
+    check->setRootServerUrls({rootUrl()});
+    check->addDelegate(listener.get());
+    check->rootServerLoadOk(server->url("/base/"));
+    ASSERT_GT(tern::worker::undelivered(), 0u);
+    check->downloadWithCB(requester.get(), kOnDemand.c_str());
+    EXPECT_EQ(answerCount(), 0);
+    ASSERT_TRUE(runUntil([&] { return answerCount() > 0 && listener->finished > 0; }));
+    settle();
+    EXPECT_EQ(answerCount(), 1);
+    EXPECT_EQ(answer(1), writable + kOnDemand);
+    EXPECT_EQ(fileRequests(kOnDemand), 1);
+    EXPECT_EQ(stored("data/regular.txt"), "regular");
     EXPECT_EQ(listener->failed, 0);
 }
 

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "engine/base/MainThread.h"
+#include "engine/base/Worker.h"
+#include "support/MainThreadPump.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The work runs on a thread of its own; its result reaches the main thread only through the queue
+// the frame loop runs, and counts as undelivered until then.
+TEST(Worker, TheResultIsDeliveredOnTheMainThreadThroughItsQueue) {
+    tern::mainthread::adoptCurrentThread();
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::thread::id workedOn;
+    std::string got;
+    bool deliveredOnMain = false;
+    tern::worker::run(
+        [&workedOn] {
+            workedOn = std::this_thread::get_id();
+            return std::string("parsed");
+        },
+        [&](std::string result) {
+            got = std::move(result);
+            deliveredOnMain = tern::mainthread::isCurrent();
+        });
+    EXPECT_EQ(tern::worker::undelivered(), 1u);
+    EXPECT_TRUE(got.empty());
+    ASSERT_TRUE(testing_support::pumpMainThreadUntil([&] { return !got.empty(); }, 20s));
+    EXPECT_EQ(got, "parsed");
+    EXPECT_TRUE(deliveredOnMain);
+    EXPECT_NE(workedOn, mainThread);
+    EXPECT_EQ(tern::worker::undelivered(), 0u);
+}
+
+// A frame waits for a worker's result within its budget, as it waits for a transfer, so that the
+// step it starts is not put off to the next frame.
+TEST(Worker, AFrameWaitsForAResultWithinItsBudget) {
+    tern::mainthread::adoptCurrentThread();
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    bool delivered = false;
+    tern::worker::run(
+        [released] {
+            released.wait();
+            return 1;
+        },
+        [&](int) { delivered = true; });
+    std::thread releaser([&release] { release.set_value(); });
+    tern::mainthread::runPendingWithin(20s);
+    releaser.join();
+    EXPECT_TRUE(delivered);
+    EXPECT_EQ(tern::worker::undelivered(), 0u);
+}
+
+}  // namespace
