@@ -1,6 +1,6 @@
 # A copy of the sample game beside it configures as a game of its own (no target named twice).
 # The two game trees are configured in a small project of their own, with stand-ins for the tools
-# that their build runs.
+# and the shell's library functions that their build uses.
 # cmake -DTOP=... -DWORK=... -P check_copy.cmake
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/src")
@@ -12,6 +12,12 @@ foreach(tool scriptcrypt publishupdate)
   add_executable(\${tool} IMPORTED)
   set_target_properties(\${tool} PROPERTIES IMPORTED_LOCATION /bin/true)
 endforeach()
+function(update_trust_settings name)
+  add_library(\${name} INTERFACE)
+endfunction()
+function(shell_library name)
+  add_library(\${name} INTERFACE)
+endfunction()
 add_subdirectory(\"${TOP}/demo/cardgame\" cardgame)
 add_subdirectory(mygame)
 if(NOT TARGET demo_cardgame OR NOT TARGET demo_mygame)
