@@ -7,16 +7,16 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Retained.h"
-#include "engine/core/Director.h"
 #include "engine/graphics/GLView.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/RenderContext.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/Texture.h"
-#include "engine/nodes/LayerColour.h"
-#include "engine/nodes/Scene.h"
-#include "engine/nodes/Sprite.h"
-#include "engine/nodes/TtfLabel.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColour.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/TtfLabel.h"
 
 namespace {
 

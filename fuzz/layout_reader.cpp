@@ -9,12 +9,12 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Format.h"
 #include "engine/base/Retained.h"
-#include "engine/core/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/graphics/GLView.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/NodeLoaderLibrary.h"
-#include "engine/nodes/Node.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

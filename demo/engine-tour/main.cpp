@@ -5,22 +5,22 @@
 #include <iterator>
 #include <string>
 
-#include "engine/actions/CallFunc.h"
-#include "engine/actions/Composition.h"
-#include "engine/actions/Motion.h"
-#include "engine/actions/ProgressTo.h"
-#include "engine/core/Application.h"
-#include "engine/core/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/graphics/GLView.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
-#include "engine/nodes/Layer.h"
-#include "engine/nodes/LayerColour.h"
-#include "engine/nodes/ProgressTimer.h"
-#include "engine/nodes/Scene.h"
-#include "engine/nodes/Sprite.h"
-#include "engine/nodes/TtfLabel.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/CallFunc.h"
+#include "engine/scene/Composition.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/LayerColour.h"
+#include "engine/scene/Motion.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/ProgressTo.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/TtfLabel.h"
 
 namespace {
 

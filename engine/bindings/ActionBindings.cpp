@@ -4,18 +4,18 @@
 #include <memory>
 #include <vector>
 
-#include "engine/actions/Action.h"
-#include "engine/actions/CallFunc.h"
-#include "engine/actions/Composition.h"
-#include "engine/actions/Fading.h"
-#include "engine/actions/Motion.h"
-#include "engine/actions/ProgressTo.h"
 #include "engine/bindings/EngineScriptTypes.h"
 #include "engine/lua/ClassRegistration.h"
 #include "engine/lua/LuaBinding.h"
 #include "engine/lua/LuaFunctionRefs.h"
 #include "engine/lua/ScriptCasts.h"
-#include "engine/nodes/Node.h"
+#include "engine/scene/Action.h"
+#include "engine/scene/CallFunc.h"
+#include "engine/scene/Composition.h"
+#include "engine/scene/Fading.h"
+#include "engine/scene/Motion.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/ProgressTo.h"
 #include "engine/script/ScriptHandlerSlot.h"
 
 namespace tern::lua {

@@ -1,17 +1,17 @@
 // Script bindings of the scene graph: node, scene, layers, sprite, TTF label, progress timer.
 #include <lua.hpp>
 
-#include "engine/actions/Action.h"
 #include "engine/bindings/EngineScriptTypes.h"
 #include "engine/lua/ClassRegistration.h"
 #include "engine/lua/LuaBinding.h"
 #include "engine/lua/ScriptCasts.h"
-#include "engine/nodes/Layer.h"
-#include "engine/nodes/LayerColour.h"
-#include "engine/nodes/ProgressTimer.h"
-#include "engine/nodes/Scene.h"
-#include "engine/nodes/Sprite.h"
-#include "engine/nodes/TtfLabel.h"
+#include "engine/scene/Action.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/LayerColour.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/TtfLabel.h"
 
 namespace tern::lua {
 

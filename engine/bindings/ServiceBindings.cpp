@@ -3,13 +3,13 @@
 #include <lua.hpp>
 
 #include "engine/bindings/EngineScriptTypes.h"
-#include "engine/core/Director.h"
 #include "engine/graphics/GLView.h"
 #include "engine/input/Touch.h"
 #include "engine/lua/ClassRegistration.h"
 #include "engine/lua/LuaBinding.h"
 #include "engine/lua/ScriptCasts.h"
-#include "engine/nodes/Scene.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 
 namespace tern::lua {
 

@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/core/Application.h"
-#include "engine/core/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/graphics/RenderContext.h"
 #include "engine/graphics/Renderer.h"
@@ -17,6 +15,8 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/jni/Jni.h"
 #include "engine/lua/LuaEngine.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/Director.h"
 
 namespace tern::jni {
 

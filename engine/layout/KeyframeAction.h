@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "engine/actions/Action.h"
 #include "engine/layout/LayoutKeyframes.h"
+#include "engine/scene/Action.h"
 
 namespace tern {
 

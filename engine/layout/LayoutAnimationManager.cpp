@@ -1,11 +1,11 @@
 #include "engine/layout/LayoutAnimationManager.h"
 
-#include "engine/actions/CallFunc.h"
-#include "engine/actions/Composition.h"
 #include "engine/base/Log.h"
 #include "engine/layout/KeyframeAction.h"
 #include "engine/layout/LayoutTexts.h"
-#include "engine/nodes/Node.h"
+#include "engine/scene/CallFunc.h"
+#include "engine/scene/Composition.h"
+#include "engine/scene/Node.h"
 
 namespace tern {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/base/Retained.h"
-#include "engine/nodes/Node.h"
+#include "engine/scene/Node.h"
 
 namespace tern {
 

@@ -14,7 +14,7 @@
 #include "engine/layout/LayoutTexts.h"
 #include "engine/layout/NodeLoader.h"
 #include "engine/layout/NodeLoaderLibrary.h"
-#include "engine/nodes/Node.h"
+#include "engine/scene/Node.h"
 #include "engine/widgets/Control.h"
 #include "engine/widgets/MenuItem.h"
 

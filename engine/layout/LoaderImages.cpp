@@ -2,11 +2,11 @@
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
 #include "engine/graphics/SpriteFrameCache.h"
 #include "engine/graphics/TextureCache.h"
 #include "engine/layout/LayoutReport.h"
 #include "engine/layout/LayoutTexts.h"
+#include "engine/scene/Director.h"
 
 namespace tern {
 

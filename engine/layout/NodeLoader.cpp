@@ -1,6 +1,6 @@
 #include "engine/layout/NodeLoader.h"
 
-#include "engine/nodes/Node.h"
+#include "engine/scene/Node.h"
 
 namespace tern {
 

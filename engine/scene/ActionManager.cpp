@@ -1,12 +1,12 @@
-#include "engine/actions/ActionManager.h"
+#include "engine/scene/ActionManager.h"
 
 #include <algorithm>
 
-#include "engine/actions/Action.h"
-#include "engine/actions/ActionTexts.h"
 #include "engine/base/Log.h"
 #include "engine/base/Retained.h"
-#include "engine/nodes/Node.h"
+#include "engine/scene/Action.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/SceneTexts.h"
 
 namespace tern {
 
@@ -32,7 +32,7 @@ ActionManager::TargetEntry* ActionManager::findEntry(Node* target) const {
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     if (action->target()) {
-        log("%s", texts::actions::kActionAlreadyRunning);
+        log("%s", texts::scene::kActionAlreadyRunning);
         return;
     }
     TargetEntry* entry = findEntry(target);

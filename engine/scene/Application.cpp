@@ -1,8 +1,8 @@
-#include "engine/core/Application.h"
+#include "engine/scene/Application.h"
 
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
-#include "engine/core/CoreTexts.h"
+#include "engine/scene/SceneTexts.h"
 
 namespace tern {
 
@@ -15,7 +15,7 @@ Application* Application::shared() {
 }
 
 Application::Application() {
-    if (sharedApplication) log("%s", texts::core::kSecondApplication);
+    if (sharedApplication) log("%s", texts::scene::kSecondApplication);
     sharedApplication = this;
 }
 

@@ -1,4 +1,4 @@
-#include "engine/actions/CallFunc.h"
+#include "engine/scene/CallFunc.h"
 
 namespace tern {
 

@@ -1,4 +1,4 @@
-#include "engine/actions/Composition.h"
+#include "engine/scene/Composition.h"
 
 namespace tern {
 

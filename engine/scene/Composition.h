@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/actions/Action.h"
 #include "engine/base/Retained.h"
+#include "engine/scene/Action.h"
 
 namespace tern {
 

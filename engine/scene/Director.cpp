@@ -1,17 +1,17 @@
-#include "engine/core/Director.h"
+#include "engine/scene/Director.h"
 
-#include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
-#include "engine/core/CoreTexts.h"
-#include "engine/core/Scheduler.h"
 #include "engine/graphics/DrawingPrimitives.h"
 #include "engine/graphics/GLView.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
-#include "engine/nodes/Scene.h"
+#include "engine/scene/ActionManager.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneTexts.h"
+#include "engine/scene/Scheduler.h"
 
 namespace tern {
 
@@ -47,7 +47,7 @@ Point Director::visibleOrigin() const {
 void Director::runWithScene(Scene* scene) {
     if (!scene) return;
     if (runningScene_) {
-        log("%s", texts::core::kRunWithSceneTwice);
+        log("%s", texts::scene::kRunWithSceneTwice);
         replaceScene(scene);
         return;
     }

@@ -1,8 +1,8 @@
-#include "engine/actions/Fading.h"
+#include "engine/scene/Fading.h"
 
 #include <cmath>
 
-#include "engine/nodes/Node.h"
+#include "engine/scene/Node.h"
 
 namespace tern {
 

@@ -1,7 +1,7 @@
-#include "engine/nodes/Layer.h"
+#include "engine/scene/Layer.h"
 
-#include "engine/core/Director.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/scene/Director.h"
 
 namespace tern {
 

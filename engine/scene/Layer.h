@@ -5,7 +5,7 @@
 
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDelegate.h"
-#include "engine/nodes/Node.h"
+#include "engine/scene/Node.h"
 
 namespace tern {
 

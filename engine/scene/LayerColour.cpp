@@ -1,9 +1,9 @@
-#include "engine/nodes/LayerColour.h"
+#include "engine/scene/LayerColour.h"
 
 #include <cmath>
 
-#include "engine/core/Director.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/scene/Director.h"
 
 namespace tern {
 

@@ -3,7 +3,7 @@
 
 #include "engine/base/Colour.h"
 #include "engine/graphics/DrawingPrimitives.h"
-#include "engine/nodes/Layer.h"
+#include "engine/scene/Layer.h"
 
 namespace tern {
 

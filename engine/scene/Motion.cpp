@@ -1,8 +1,8 @@
-#include "engine/actions/Motion.h"
+#include "engine/scene/Motion.h"
 
 #include <cmath>
 
-#include "engine/nodes/Node.h"
+#include "engine/scene/Node.h"
 
 namespace tern {
 

@@ -1,8 +1,8 @@
 // Interval actions that move, scale and turn their target.
 #pragma once
 
-#include "engine/actions/Action.h"
 #include "engine/base/Geometry.h"
+#include "engine/scene/Action.h"
 
 namespace tern {
 

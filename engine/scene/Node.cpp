@@ -1,13 +1,13 @@
-#include "engine/nodes/Node.h"
+#include "engine/scene/Node.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/actions/Action.h"
-#include "engine/actions/ActionManager.h"
-#include "engine/core/Director.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/input/Touch.h"
+#include "engine/scene/Action.h"
+#include "engine/scene/ActionManager.h"
+#include "engine/scene/Director.h"
 
 namespace tern {
 

@@ -13,7 +13,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Object.h"
 #include "engine/base/Retained.h"
-#include "engine/core/Scheduler.h"
+#include "engine/scene/Scheduler.h"
 
 namespace tern {
 

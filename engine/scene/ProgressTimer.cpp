@@ -1,11 +1,11 @@
-#include "engine/nodes/ProgressTimer.h"
+#include "engine/scene/ProgressTimer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "engine/core/Director.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/scene/Director.h"
 
 namespace tern {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/base/Retained.h"
-#include "engine/nodes/Sprite.h"
+#include "engine/scene/Sprite.h"
 
 namespace tern {
 

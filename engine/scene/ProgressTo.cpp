@@ -1,6 +1,6 @@
-#include "engine/actions/ProgressTo.h"
+#include "engine/scene/ProgressTo.h"
 
-#include "engine/nodes/ProgressTimer.h"
+#include "engine/scene/ProgressTimer.h"
 
 namespace tern {
 

@@ -2,7 +2,7 @@
 // On any other target it does nothing.
 #pragma once
 
-#include "engine/actions/Action.h"
+#include "engine/scene/Action.h"
 
 namespace tern {
 

@@ -1,7 +1,7 @@
 // The root of what the director shows: as large as the window, centred on it.
 #pragma once
 
-#include "engine/nodes/Node.h"
+#include "engine/scene/Node.h"
 
 namespace tern {
 

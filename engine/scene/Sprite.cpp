@@ -1,13 +1,13 @@
-#include "engine/nodes/Sprite.h"
+#include "engine/scene/Sprite.h"
 
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/SpriteFrame.h"
 #include "engine/graphics/SpriteFrameCache.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureCache.h"
-#include "engine/nodes/NodeTexts.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/SceneTexts.h"
 
 namespace tern {
 
@@ -102,7 +102,7 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
 bool Sprite::initWithSpriteFrameName(const std::string& name) {
     SpriteFrame* frame = SpriteFrameCache::shared()->spriteFrameByName(name);
     if (!frame) {
-        log(texts::nodes::kNoSpriteFrame, name.c_str());
+        log(texts::scene::kNoSpriteFrame, name.c_str());
         return false;
     }
     return initWithSpriteFrame(frame);

@@ -8,7 +8,7 @@
 #include "engine/base/Retained.h"
 #include "engine/graphics/DrawingPrimitives.h"
 #include "engine/graphics/Texture.h"
-#include "engine/nodes/Node.h"
+#include "engine/scene/Node.h"
 
 namespace tern {
 

@@ -1,4 +1,4 @@
-#include "engine/nodes/TtfLabel.h"
+#include "engine/scene/TtfLabel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,11 +6,11 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
-#include "engine/core/Director.h"
 #include "engine/graphics/Font.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/Texture.h"
-#include "engine/nodes/NodeTexts.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/SceneTexts.h"
 
 namespace tern {
 
@@ -201,7 +201,7 @@ void TtfLabel::rasterise() {
     const int largest = Texture::maxSize();
     if (!(wide <= float(largest) && high <= float(largest))) {
         refused_ = true;
-        log(texts::nodes::kLabelTooLarge, quoteForLog(text_).c_str(), wide, high, largest);
+        log(texts::scene::kLabelTooLarge, quoteForLog(text_).c_str(), wide, high, largest);
         return;
     }
     Font::Style style;
@@ -215,7 +215,7 @@ void TtfLabel::rasterise() {
                          alignment(vAlignment_), style.outline ? style.outlineWidth : 0, style)));
     } catch (const std::bad_alloc&) {
         refused_ = true;
-        log(texts::nodes::kLabelNoMemory, int(wide), int(high), quoteForLog(text_).c_str());
+        log(texts::scene::kLabelNoMemory, int(wide), int(high), quoteForLog(text_).c_str());
     }
 }
 

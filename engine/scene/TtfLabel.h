@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "engine/base/Colour.h"
-#include "engine/nodes/LabelProtocol.h"
-#include "engine/nodes/Sprite.h"
+#include "engine/scene/LabelProtocol.h"
+#include "engine/scene/Sprite.h"
 
 namespace tern {
 

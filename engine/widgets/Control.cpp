@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/base/Retained.h"
-#include "engine/core/Director.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/scene/Director.h"
 #include "engine/script/ScriptEngine.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "engine/widgets/TouchHit.h"

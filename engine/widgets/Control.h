@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/nodes/Layer.h"
+#include "engine/scene/Layer.h"
 #include "engine/widgets/ControlEvents.h"
 
 namespace tern {

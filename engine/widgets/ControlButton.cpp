@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/nodes/TtfLabel.h"
+#include "engine/scene/TtfLabel.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "engine/widgets/NinePatchSprite.h"
 #include "engine/widgets/TouchHit.h"

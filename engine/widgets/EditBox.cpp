@@ -1,7 +1,7 @@
 #include "engine/widgets/EditBox.h"
 
 #include "engine/base/Utf8.h"
-#include "engine/nodes/TtfLabel.h"
+#include "engine/scene/TtfLabel.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "engine/widgets/WidgetTexts.h"
 

@@ -6,8 +6,8 @@
 
 #include "engine/base/Retained.h"
 #include "engine/graphics/Texture.h"
-#include "engine/nodes/LabelProtocol.h"
-#include "engine/nodes/Node.h"
+#include "engine/scene/LabelProtocol.h"
+#include "engine/scene/Node.h"
 
 namespace tern {
 

@@ -1,7 +1,7 @@
 #include "engine/widgets/Menu.h"
 
-#include "engine/core/Director.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/scene/Director.h"
 #include "engine/widgets/MenuItem.h"
 #include "engine/widgets/TouchHit.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/base/Retained.h"
-#include "engine/nodes/Layer.h"
+#include "engine/scene/Layer.h"
 
 namespace tern {
 

@@ -2,9 +2,9 @@
 // action (target-selector), then its tap script handler.
 #pragma once
 
-#include "engine/nodes/Node.h"
-#include "engine/widgets/ControlEvents.h"
+#include "engine/scene/Node.h"
 #include "engine/script/ScriptHandlerSlot.h"
+#include "engine/widgets/ControlEvents.h"
 
 namespace tern {
 

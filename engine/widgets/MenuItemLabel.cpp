@@ -1,7 +1,7 @@
 #include "engine/widgets/MenuItemLabel.h"
 
-#include "engine/nodes/LabelProtocol.h"
-#include "engine/nodes/TtfLabel.h"
+#include "engine/scene/LabelProtocol.h"
+#include "engine/scene/TtfLabel.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "engine/widgets/LabelAtlas.h"
 #include "engine/widgets/WidgetTexts.h"

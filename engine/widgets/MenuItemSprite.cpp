@@ -1,6 +1,6 @@
 #include "engine/widgets/MenuItemSprite.h"
 
-#include "engine/nodes/Sprite.h"
+#include "engine/scene/Sprite.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "engine/widgets/WidgetTexts.h"
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/Director.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/TextureCache.h"
+#include "engine/scene/Director.h"
 
 namespace tern {
 

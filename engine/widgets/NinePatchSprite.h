@@ -7,7 +7,7 @@
 
 #include "engine/base/Retained.h"
 #include "engine/graphics/SpriteFrame.h"
-#include "engine/nodes/Node.h"
+#include "engine/scene/Node.h"
 #include "engine/widgets/Insets.h"
 
 namespace tern {

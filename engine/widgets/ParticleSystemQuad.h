@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/nodes/Node.h"
+#include "engine/scene/Node.h"
 
 namespace tern {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/core/Director.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/scene/Director.h"
 #include "engine/widgets/TouchHit.h"
 
 namespace tern {

@@ -4,7 +4,7 @@
 // finger lifts.
 #pragma once
 
-#include "engine/nodes/Layer.h"
+#include "engine/scene/Layer.h"
 
 namespace tern {
 

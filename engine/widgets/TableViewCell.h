@@ -1,7 +1,7 @@
 // A row (or column) of a table view, reused through the table's dequeue.
 #pragma once
 
-#include "engine/nodes/Node.h"
+#include "engine/scene/Node.h"
 
 namespace tern {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/input/ImeDispatcher.h"
-#include "engine/nodes/TtfLabel.h"
+#include "engine/scene/TtfLabel.h"
 
 namespace tern {
 

@@ -1,7 +1,7 @@
 #include "engine/widgets/TouchHit.h"
 
 #include "engine/input/Touch.h"
-#include "engine/nodes/Node.h"
+#include "engine/scene/Node.h"
 
 namespace tern {
 

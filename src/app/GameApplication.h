@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/core/Application.h"
+#include "engine/scene/Application.h"
 
 struct lua_State;
 

@@ -1,13 +1,13 @@
 #include "app/NativeInit.h"
 
 #include "app/GameApplication.h"
-#include "engine/core/Director.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/graphics/DrawingPrimitives.h"
 #include "engine/graphics/GLState.h"
 #include "engine/graphics/GLView.h"
 #include "engine/graphics/RenderContext.h"
 #include "engine/graphics/TextureCache.h"
+#include "engine/scene/Director.h"
 
 namespace {
 

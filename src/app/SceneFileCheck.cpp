@@ -5,14 +5,14 @@
 #include <lua.hpp>
 #include <string>
 
-#include "engine/core/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/graphics/GLView.h"
 #include "engine/layout/LayoutAnimationManager.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/lua/LuaEngine.h"
-#include "engine/nodes/LabelProtocol.h"
-#include "engine/nodes/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LabelProtocol.h"
+#include "engine/scene/Sprite.h"
 #include "ui/LayerLoader.h"
 #include "ui/LayoutProxy.h"
 #include "update/FileCheck.h"

@@ -3,7 +3,7 @@
 // runs the game's first script when the check is done.
 #pragma once
 
-#include "engine/nodes/Scene.h"
+#include "engine/scene/Scene.h"
 #include "update/FileCheckDelegate.h"
 
 class SceneFileCheck : public tern::Scene, public FileCheckDelegate {

@@ -1,7 +1,7 @@
 // An instant action that calls the scripts' "callLuaFuncBack" with its handler id when it runs.
 #pragma once
 
-#include "engine/actions/CallFunc.h"
+#include "engine/scene/CallFunc.h"
 
 class CallLuaFunc : public tern::CallFunc {
   public:

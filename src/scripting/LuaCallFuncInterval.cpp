@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/nodes/Node.h"
+#include "engine/scene/Node.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "scripting/ScriptingTexts.h"
 

@@ -3,7 +3,7 @@
 // The action owns the reference and lets it go when it is destroyed.
 #pragma once
 
-#include "engine/actions/Action.h"
+#include "engine/scene/Action.h"
 #include "engine/script/ScriptHandlerSlot.h"
 
 class LuaCallFuncInterval : public tern::ActionInterval {

@@ -8,7 +8,7 @@
 
 #include "engine/base/Retained.h"
 #include "engine/layout/LayoutAnimationManager.h"
-#include "engine/nodes/Layer.h"
+#include "engine/scene/Layer.h"
 #include "engine/widgets/ControlEvents.h"
 #include "engine/widgets/TableView.h"
 

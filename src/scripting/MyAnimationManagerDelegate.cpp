@@ -4,7 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Object.h"
-#include "engine/nodes/Node.h"
+#include "engine/scene/Node.h"
 #include "scripting/ScriptingTexts.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "engine/base/String.h"
 #include "engine/lua/LuaEngine.h"
 #include "engine/lua/LuaStackGuard.h"
-#include "engine/nodes/Layer.h"
-#include "engine/nodes/Node.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Node.h"
 #include "scripting/MyLua.h"
 #include "scripting/ScriptingTexts.h"
 

@@ -8,8 +8,8 @@
 #include "engine/base/Retained.h"
 #include "engine/data/PropertyList.h"
 #include "engine/files/FileUtils.h"
-#include "engine/nodes/ProgressTimer.h"
-#include "engine/nodes/Sprite.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Sprite.h"
 #include "scripting/MyLua.h"
 #include "scripting/ScriptingTexts.h"
 

@@ -3,7 +3,7 @@
 // elapsed fraction), for the handlers that are set (0: none).
 #pragma once
 
-#include "engine/actions/Action.h"
+#include "engine/scene/Action.h"
 
 class ScriptActionInterval : public tern::ActionInterval {
   public:

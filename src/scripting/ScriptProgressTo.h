@@ -3,7 +3,7 @@
 // none).
 #pragma once
 
-#include "engine/actions/ProgressTo.h"
+#include "engine/scene/ProgressTo.h"
 
 class ScriptProgressTo : public tern::ProgressTo {
   public:

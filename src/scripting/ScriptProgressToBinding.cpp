@@ -2,7 +2,7 @@
 // (not autoreleased); the script releases it.
 #include "engine/lua/ClassRegistration.h"
 #include "engine/lua/ScriptCasts.h"
-#include "engine/nodes/Node.h"
+#include "engine/scene/Node.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "scripting/Binding.h"
 #include "scripting/LuaBindings.h"

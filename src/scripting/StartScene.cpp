@@ -1,6 +1,6 @@
 #include "scripting/StartScene.h"
 
-#include "engine/nodes/Scene.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "engine/layout/NodeLoaders.h"
-#include "engine/nodes/Layer.h"
-#include "engine/nodes/Sprite.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
 
 struct lua_State;
 

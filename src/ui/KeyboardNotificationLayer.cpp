@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/actions/Motion.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
 #include "engine/input/Touch.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Motion.h"
 #include "engine/widgets/TextInputNode.h"
 #include "ui/WidgetTexts.h"
 

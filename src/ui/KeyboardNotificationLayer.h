@@ -5,7 +5,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/input/ImeDispatcher.h"
-#include "engine/nodes/Layer.h"
+#include "engine/scene/Layer.h"
 
 namespace tern {
 class TextInputNode;

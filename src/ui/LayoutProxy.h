@@ -16,7 +16,7 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/Retained.h"
 #include "engine/layout/LayoutOwnerRoles.h"
-#include "engine/nodes/Layer.h"
+#include "engine/scene/Layer.h"
 #include "engine/widgets/ControlEvents.h"
 
 struct lua_State;

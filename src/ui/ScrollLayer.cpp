@@ -4,14 +4,14 @@
 #include <climits>
 #include <cmath>
 
-#include "engine/actions/CallFunc.h"
-#include "engine/actions/Composition.h"
-#include "engine/actions/Motion.h"
 #include "engine/base/Array.h"
-#include "engine/core/Director.h"
 #include "engine/graphics/DrawingPrimitives.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/scene/CallFunc.h"
+#include "engine/scene/Composition.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Motion.h"
 #include "ui/MyScrollLayerDelegate.h"
 #include "ui/WidgetTexts.h"
 

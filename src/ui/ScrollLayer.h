@@ -20,7 +20,7 @@
 #include "engine/base/Colour.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Retained.h"
-#include "engine/nodes/Layer.h"
+#include "engine/scene/Layer.h"
 #include "ui/ScrollLayerDelegate.h"
 
 namespace tern {

@@ -9,7 +9,7 @@
 #include "engine/base/Colour.h"
 #include "engine/layout/LayoutOwnerRoles.h"
 #include "engine/layout/NodeLoaders.h"
-#include "engine/nodes/TtfLabel.h"
+#include "engine/scene/TtfLabel.h"
 
 struct lua_State;
 

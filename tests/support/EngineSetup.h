@@ -2,7 +2,7 @@
 // frames with a fixed dt.
 #pragma once
 
-#include "engine/core/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/graphics/GLView.h"
 
 namespace testing_support {

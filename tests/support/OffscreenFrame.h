@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Colour.h"
-#include "engine/core/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/graphics/GLView.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/RenderContext.h"
 #include "engine/graphics/Renderer.h"
-#include "engine/nodes/Node.h"
+#include "engine/scene/Node.h"
 
 namespace testing_support {
 

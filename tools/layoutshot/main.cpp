@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
-#include "engine/core/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/graphics/GLView.h"
 #include "engine/graphics/RenderContext.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/NodeLoaderLibrary.h"
-#include "engine/nodes/Node.h"
-#include "engine/nodes/Scene.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/files/FileUtils.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/Renderer.h"
-#include "engine/nodes/LayerColour.h"
+#include "engine/scene/LayerColour.h"
 #include "support/OffscreenFrame.h"
 #include "support/ScratchDirectory.h"
 

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "engine/base/Retained.h"
-#include "engine/core/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/graphics/GLState.h"
 #include "engine/graphics/TextureCache.h"
-#include "engine/nodes/LayerColour.h"
-#include "engine/nodes/Sprite.h"
-#include "engine/nodes/TtfLabel.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColour.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/TtfLabel.h"
 #include "support/CapturedLog.h"
 #include "support/OffscreenFrame.h"
 

@@ -6,9 +6,6 @@
 #include <cstdio>
 #include <thread>
 
-#include "engine/core/Application.h"
-#include "engine/core/Director.h"
-#include "engine/core/Scheduler.h"
 #include "engine/files/FileUtils.h"
 #include "engine/host/RendererNatives.h"
 #include "engine/input/ImeDispatcher.h"
@@ -17,6 +14,9 @@
 #include "engine/input/TouchDelegate.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/jni/Jni.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scheduler.h"
 #include "support/CapturedLog.h"
 #include "support/EmbeddedJvm.h"
 #include "support/EngineSetup.h"

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Director.h"
 #include "engine/graphics/GLView.h"
 #include "engine/input/ImeDispatcher.h"
 #include "engine/input/KeypadDispatcher.h"
-#include "engine/nodes/Layer.h"
-#include "engine/nodes/Scene.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
 #include "support/EngineSetup.h"
 
 namespace tern {

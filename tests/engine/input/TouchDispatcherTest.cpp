@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Director.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDelegate.h"
 #include "engine/input/TouchDispatcher.h"
-#include "engine/nodes/Layer.h"
-#include "engine/nodes/Scene.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
 #include "support/EngineSetup.h"
 
 namespace tern {

@@ -13,8 +13,8 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/layout/LayoutOwnerRoles.h"
 #include "engine/layout/LayoutValue.h"
-#include "engine/nodes/Node.h"
-#include "engine/nodes/Scene.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "tests/support/EngineSetup.h"
 
 namespace tern::layouttest {

@@ -9,7 +9,7 @@
 #include "engine/layout/LayoutFileNode.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/NodeLoaderLibrary.h"
-#include "engine/nodes/TtfLabel.h"
+#include "engine/scene/TtfLabel.h"
 #include "engine/widgets/ControlButton.h"
 #include "tests/engine/layout/LayoutTestSupport.h"
 #include "tests/support/CapturedLog.h"

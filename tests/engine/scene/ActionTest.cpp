@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/actions/Action.h"
-#include "engine/actions/ActionManager.h"
-#include "engine/actions/CallFunc.h"
-#include "engine/actions/Composition.h"
-#include "engine/actions/Fading.h"
-#include "engine/actions/Motion.h"
+#include "engine/scene/Action.h"
+#include "engine/scene/ActionManager.h"
+#include "engine/scene/CallFunc.h"
+#include "engine/scene/Composition.h"
+#include "engine/scene/Fading.h"
+#include "engine/scene/Motion.h"
 #include "engine/base/Retained.h"
-#include "engine/core/Director.h"
-#include "engine/nodes/Scene.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "support/EngineSetup.h"
 
 namespace tern {

@@ -4,7 +4,7 @@
 #include "engine/base/Retained.h"
 #include "engine/files/FileUtils.h"
 #include "engine/graphics/Font.h"
-#include "engine/nodes/TtfLabel.h"
+#include "engine/scene/TtfLabel.h"
 #include "support/OffscreenFrame.h"
 
 namespace tern {

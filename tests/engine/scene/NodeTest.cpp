@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/actions/Action.h"
+#include "engine/scene/Action.h"
 #include "engine/base/Retained.h"
-#include "engine/core/Director.h"
-#include "engine/nodes/Node.h"
-#include "engine/nodes/Scene.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "support/EngineSetup.h"
 
 namespace tern {

@@ -4,7 +4,7 @@
 #include "engine/base/Retained.h"
 #include "engine/graphics/DrawingPrimitives.h"
 #include "engine/graphics/Texture.h"
-#include "engine/nodes/ProgressTimer.h"
+#include "engine/scene/ProgressTimer.h"
 #include "support/OffscreenFrame.h"
 
 namespace tern {

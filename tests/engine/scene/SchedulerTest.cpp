@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Scheduler.h"
+#include "engine/scene/Scheduler.h"
 
 namespace tern {
 namespace {

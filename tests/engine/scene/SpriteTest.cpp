@@ -1,23 +1,23 @@
 #include <gtest/gtest.h>
 
-#include "engine/actions/ProgressTo.h"
+#include "engine/scene/ProgressTo.h"
 #include "engine/base/Retained.h"
-#include "engine/core/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/graphics/SpriteFrame.h"
 #include "engine/graphics/SpriteFrameCache.h"
 #include "engine/graphics/TextureCache.h"
-#include "engine/nodes/LayerColour.h"
-#include "engine/nodes/ProgressTimer.h"
-#include "engine/nodes/Scene.h"
-#include "engine/nodes/Sprite.h"
+#include "engine/scene/LayerColour.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "support/CapturedLog.h"
 #include "support/EngineSetup.h"
 
 namespace tern {
 namespace {
 
-const std::string kFixtures = std::string(TEST_SOURCE_DIR) + "/engine/nodes/fixtures/";
+const std::string kFixtures = std::string(TEST_SOURCE_DIR) + "/engine/scene/fixtures/";
 
 class SpriteTest : public ::testing::Test {
   protected:

@@ -8,7 +8,7 @@
 #include "engine/base/Retained.h"
 #include "engine/base/Utf8.h"
 #include "engine/graphics/Font.h"
-#include "engine/nodes/TtfLabel.h"
+#include "engine/scene/TtfLabel.h"
 #include "support/EngineSetup.h"
 
 namespace tern {

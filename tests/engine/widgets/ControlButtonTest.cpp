@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/nodes/TtfLabel.h"
+#include "engine/scene/TtfLabel.h"
 #include "engine/widgets/ControlButton.h"
 #include "engine/widgets/EditBox.h"
 #include "tests/engine/layout/LayoutTestSupport.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/nodes/Layer.h"
-#include "engine/nodes/Sprite.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItemLabel.h"
 #include "engine/widgets/MenuItemSprite.h"

@@ -6,7 +6,7 @@
 #include "engine/base/Retained.h"
 #include "engine/files/FileUtils.h"
 #include "engine/graphics/TextureCache.h"
-#include "engine/nodes/LayerColour.h"
+#include "engine/scene/LayerColour.h"
 #include "engine/widgets/BitmapFontLabel.h"
 #include "engine/widgets/LabelAtlas.h"
 #include "engine/widgets/NinePatchSprite.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/NativeInit.h"
-#include "engine/core/Application.h"
+#include "engine/scene/Application.h"
 #include "engine/lua/LuaEngine.h"
 #include "scripting/LuaEventHandler.h"
 #include "support/ChildProcess.h"

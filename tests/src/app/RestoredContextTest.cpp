@@ -5,15 +5,15 @@
 
 #include <string>
 
-#include "engine/core/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/graphics/GLState.h"
 #include "engine/graphics/RenderContext.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/TextureCache.h"
-#include "engine/nodes/LayerColour.h"
-#include "engine/nodes/Scene.h"
-#include "engine/nodes/Sprite.h"
+#include "engine/scene/LayerColour.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 
 extern "C" void Java_com_zarv_tern_EngineRenderer_nativeInit(JNIEnv*, jclass, jint width,
                                                              jint height);

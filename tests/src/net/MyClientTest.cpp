@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/base/MainThread.h"
-#include "engine/core/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/network/HttpRequest.h"
 #include "engine/script/ScriptEngine.h"
 #include "net/MyClient.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/base/Retained.h"
-#include "engine/core/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/layout/LayoutAnimationManager.h"

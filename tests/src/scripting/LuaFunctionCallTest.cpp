@@ -5,10 +5,10 @@
 #include <string>
 
 #include "engine/base/Retained.h"
-#include "engine/core/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/lua/LuaBinding.h"
 #include "engine/lua/LuaFunctionRefs.h"
-#include "engine/nodes/Node.h"
+#include "engine/scene/Node.h"
 #include "engine/script/ScriptEngine.h"
 #include "scripting/LuaBindings.h"
 #include "scripting/LuaCallFuncInterval.h"

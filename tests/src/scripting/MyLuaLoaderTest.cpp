@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "crypto/ScriptFile.h"
-#include "engine/core/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/graphics/SpriteFrameCache.h"
 #include "engine/graphics/TextureCache.h"
 #include "engine/lua/LuaEngine.h"
-#include "engine/nodes/Scene.h"
+#include "engine/scene/Scene.h"
 #include "scripting/LuaBindings.h"
 #include "scripting/MyLua.h"
 #include "scripting/StartScene.h"

@@ -4,8 +4,8 @@
 #include <lua.hpp>
 
 #include "app/NativeInit.h"
-#include "engine/core/Director.h"
-#include "engine/core/Scheduler.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/lua/LuaEngine.h"
 #include "support/BareThread.h"
 #include "support/EngineSetup.h"

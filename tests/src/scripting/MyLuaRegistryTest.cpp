@@ -4,7 +4,7 @@
 #include <lua.hpp>
 
 #include "engine/base/Retained.h"
-#include "engine/nodes/Node.h"
+#include "engine/scene/Node.h"
 #include "scripting/MyLua.h"
 #include "tests/src/scripting/ScriptBridgeTest.h"
 

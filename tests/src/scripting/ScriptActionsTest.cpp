@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/actions/Composition.h"
-#include "engine/core/Director.h"
-#include "engine/nodes/ProgressTimer.h"
-#include "engine/nodes/Scene.h"
-#include "engine/nodes/Sprite.h"
+#include "engine/scene/Composition.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "scripting/CallLuaFunc.h"
 #include "scripting/MyLua.h"
 #include "scripting/ScriptActionInterval.h"

@@ -9,7 +9,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/layout/LayoutReader.h"
-#include "engine/nodes/Scene.h"
+#include "engine/scene/Scene.h"
 #include "tests/engine/layout/LayoutTestSupport.h"
 #include "tests/src/ui/UiTestSupport.h"
 #include "ui/MyNodeLoaderLibrary.h"

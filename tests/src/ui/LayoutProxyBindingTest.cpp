@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/layout/LayoutReader.h"
-#include "engine/nodes/Node.h"
+#include "engine/scene/Node.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "engine/widgets/ControlButton.h"
 #include "engine/widgets/MenuItem.h"

@@ -11,7 +11,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/graphics/DrawingPrimitives.h"
 #include "engine/input/TouchDelegate.h"
-#include "engine/nodes/Layer.h"
+#include "engine/scene/Layer.h"
 #include "tests/src/ui/WidgetTestSupport.h"
 #include "ui/MyScrollLayerDelegate.h"
 #include "ui/ScrollLayer.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/input/ImeDispatcher.h"
-#include "engine/nodes/Layer.h"
-#include "engine/nodes/Sprite.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "support/CapturedLog.h"
 #include "tests/src/ui/WidgetTestSupport.h"

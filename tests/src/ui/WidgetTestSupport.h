@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/graphics/GLView.h"
 #include "engine/input/TouchDispatcher.h"
-#include "engine/nodes/Scene.h"
+#include "engine/scene/Scene.h"
 #include "support/EngineSetup.h"
 #include "tests/src/scripting/ScriptBridgeTest.h"
 #include "ui/ScrollLayerBinding.h"

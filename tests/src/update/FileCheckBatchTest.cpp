@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "engine/base/MainThread.h"
-#include "engine/core/Director.h"
+#include "engine/scene/Director.h"
 #include "tests/src/update/UpdateFixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "app/SceneFileCheck.h"
 #include "engine/base/Worker.h"
 #include "engine/bindings/EngineBindings.h"
-#include "engine/core/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/lua/LuaEngine.h"
 #include "scripting/LuaBindings.h"
 #include "tests/src/update/UpdateFixture.h"
