@@ -138,8 +138,10 @@ TEST_F(Launcher, WritesSnapshotsOfTheFrameOnRequestAndAtExit) {
     const std::string lua = redCornerScript();
     const std::string script =
         scratch_.write("input.txt", "0.1 snapshot " + scratch_.path("event.png") + "\n");
+    // An event is sent before the first frame after its time, and a first frame drawn in software
+    // on a slow or loaded processor can take half a second: the limit leaves room for a second.
     ChildProcess launcher(
-        command({"--size", "120x200", "--time-limit", "0.5", "--run-lua", lua, "--script", script,
+        command({"--size", "120x200", "--time-limit", "2", "--run-lua", lua, "--script", script,
                  "--snapshot-at-exit", scratch_.path("exit.png")}));
     ASSERT_EQ(launcher.wait(kRunLimit), 0) << launcher.output() << launcher.errors();
     EXPECT_NE(launcher.output().find("launcher: drawing off-screen\n"), std::string::npos);

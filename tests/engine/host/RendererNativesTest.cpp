@@ -160,6 +160,8 @@ TEST_F(RendererNatives, EachFrameGetsTheTimeThatReallyPassed) {
         &target, 0, [&](float dt) { dts.push_back(dt); }, false);
     const uint64_t framesBefore = Director::shared()->frameCount();
 
+    // The engine reads its clock somewhere between these two readings in each frame.
+    const auto beforeFirst = Clock::now();
     Java_com_zarv_tern_EngineRenderer_nativeRender(env_, nullptr);
     const auto firstFrame = Clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -173,7 +175,7 @@ TEST_F(RendererNatives, EachFrameGetsTheTimeThatReallyPassed) {
     ASSERT_EQ(dts.size(), 3u);
     EXPECT_EQ(dts[0], 0.0f) << "the first frame";
     EXPECT_GE(dts[1], std::chrono::duration<float>(beforeSecond - firstFrame).count());
-    EXPECT_LE(dts[1], std::chrono::duration<float>(afterSecond - firstFrame).count() + 0.001f);
+    EXPECT_LE(dts[1], std::chrono::duration<float>(afterSecond - beforeFirst).count());
     EXPECT_EQ(dts[2], 0.0f) << "the time away does not count";
     Director::shared()->scheduler()->unscheduleUpdate(&target);
 }

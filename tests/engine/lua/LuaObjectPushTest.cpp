@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <tolua++.h>
 
+#include <cstdint>
+#include <iterator>
 #include <new>
 
 #include "engine/base/Retained.h"
@@ -129,6 +131,31 @@ TEST_F(LuaObjectPushTest, DroppedValueOfALiveObjectIsCollectableAndPushedAgain) 
     lua::pushIdentity(L, text.get(), scripttype::String);
     lua_setglobal(L, "again");
     run("assert(again:text() == 'alive')");
+}
+
+// The identity tables are keyed by object addresses as light userdata. A phone's arm64 kernel hands
+// out addresses with 48 significant bits, above what an x86-64 or qemu process sees; a LuaJIT that
+// keeps only 47 bits of a light userdata would merge or lose such keys.
+TEST_F(LuaObjectPushTest, AddressesOfAllFortyEightBitsStayDistinctKeys) {
+    const uintptr_t addresses[] = {0x00007fffdeadbee0, 0x0000800000001000, 0x0000fffff7ff1000,
+                                   0x0000ffff00001000, 0x0000000000401000};
+    lua_newtable(L);
+    for (size_t i = 0; i < std::size(addresses); ++i) {
+        lua_pushlightuserdata(L, reinterpret_cast<void*>(addresses[i]));
+        lua_pushinteger(L, static_cast<lua_Integer>(i));
+        lua_rawset(L, -3);
+    }
+    for (size_t i = 0; i < std::size(addresses); ++i) {
+        SCOPED_TRACE(addresses[i]);
+        lua_pushlightuserdata(L, reinterpret_cast<void*>(addresses[i]));
+        lua_rawget(L, -2);
+        EXPECT_EQ(lua_tointeger(L, -1), static_cast<lua_Integer>(i));
+        lua_pop(L, 1);
+        lua_pushlightuserdata(L, reinterpret_cast<void*>(addresses[i]));
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(lua_touserdata(L, -1)), addresses[i]);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
 }
 
 }  // namespace
