@@ -15,8 +15,13 @@ namespace {
 constexpr float kFontSize = 20;
 // A sprite too low for a font still gets an input node.
 constexpr float kMinimumFontSize = 1;
-// Space between the box's left and right edges and the text.
-constexpr float kTextPadding = 6;
+// Space between the box's left and right edges and the text, as a part of the box's height: a
+// field's picture frames its box with a border about as wide as it is tall.
+constexpr float kHeightPerTextPadding = 3;
+
+float textPadding(const Size& box) {
+    return std::max(box.height, 0.f) / kHeightPerTextPadding;
+}
 
 // Holds the text input node over the box and shows its one line only inside the box less its
 // padding: the line starts at the left padding and, once longer than the box, moves left so that
@@ -35,14 +40,15 @@ class TextClip : public tern::Node {
     void visit() override {
         if (!isVisible()) return;
         const Size box = contentSize();
-        const float inner = std::max(box.width - 2 * kTextPadding, 0.f);
+        const float padding = std::min(textPadding(box), box.width / 2);
+        const float inner = box.width - 2 * padding;
         for (tern::Node* child : children()) {
             const float width = child->contentSize().width;
-            child->setPosition(kTextPadding + std::min(inner - width, 0.f), box.height / 2);
+            child->setPosition(padding + std::min(inner - width, 0.f), box.height / 2);
         }
         const tern::AffineTransform toWorld =
             nodeToParentTransform().then(tern::render::currentTransform());
-        tern::render::pushClip(toWorld.apply(Rect(kTextPadding, 0, inner, box.height)));
+        tern::render::pushClip(toWorld.apply(Rect(padding, 0, inner, box.height)));
         Node::visit();
         tern::render::popClip();
     }
@@ -101,7 +107,8 @@ bool TextField::initWithSprite(tern::Node* sprite, const Rect& offset) {
     textInput_->setAnchorPoint(Point(0, 0.5f));
     textInput_->setHorizontalAlignment(tern::TextHAlignment::Left);
     textInput_->setFontSize(kFontSize);
-    textInput_->setPosition(kTextPadding, contentSize().height / 2);
+    textInput_->setPosition(std::min(textPadding(contentSize()), contentSize().width / 2),
+                            contentSize().height / 2);
     textClip_ = TextClip::create(contentSize());
     textClip_->addChild(textInput_);
 

@@ -73,7 +73,8 @@ TEST_F(TextFieldTest, TakesTheSpritesPlaceAndKeepsItWhereItWasOnScreen) {
     EXPECT_FLOAT_EQ(now.y, spriteOnScreen.y);
 
     // The field entered the running screen, so its input node is there, over the sprite, in a
-    // holder as large as the box; its one line starts 6 points in, centred in the box's height.
+    // holder as large as the box; its one line starts a third of the box's height in, centred in
+    // the box's height.
     tern::TextInputNode* input = field->textInputNode();
     ASSERT_NE(input->parent(), nullptr);
     EXPECT_EQ(input->parent()->parent(), field);
@@ -82,7 +83,7 @@ TEST_F(TextFieldTest, TakesTheSpritesPlaceAndKeepsItWhereItWasOnScreen) {
     EXPECT_EQ(input->delegate(), field);
     EXPECT_EQ(input->dimensions(), tern::Size(0, 0));
     EXPECT_EQ(input->anchorPoint(), Point(0, 0.5f));
-    EXPECT_EQ(input->position(), Point(6, 20));
+    EXPECT_EQ(input->position(), Point(40.0f / 3, 20));
     EXPECT_EQ(input->fontSize(), 20);
     EXPECT_EQ(input->fontName(), "HelveticaNeue");
     EXPECT_EQ(input->placeholder(), "");
@@ -297,8 +298,8 @@ TEST_F(TextFieldTest, ASpriteTooLowForAFontStillMakesAWorkingField) {
     }
 }
 
-// What the field shows: the text inside the box, a few points in from its left edge, and a text
-// longer than the box on one line whose end stays in view, nothing of it outside the box.
+// What the field shows: the text inside the box, a third of its height in from its left edge, and
+// a text longer than the box on one line whose end stays in view, nothing of it outside the box.
 TEST_F(TextFieldTest, TheTextStaysInsideItsBox) {
     testing_support::OffscreenFrame frame(240, 80);
     ASSERT_TRUE(frame.ready());
@@ -313,8 +314,8 @@ TEST_F(TextFieldTest, TheTextStaysInsideItsBox) {
     ASSERT_NE(field, nullptr);
     field->setTextColorWithR(255, 255, 255, 255);
 
-    // The box spans x 20 to 220 and y 20 to 60 (from the bottom); its text belongs within x 26 to
-    // 214. Rows of the image start at the top.
+    // The box spans x 20 to 220 and y 20 to 60 (from the bottom); its text belongs within x 33 to
+    // 207 (a padding of 40 / 3). Rows of the image start at the top.
     struct Lit {
         int left = 1000, right = -1, top = 1000, bottom = -1;
     };
@@ -334,17 +335,17 @@ TEST_F(TextFieldTest, TheTextStaysInsideItsBox) {
     field->setText("Wg");
     const Lit shortText = lit(frame.draw(holder));
     ASSERT_LT(shortText.right, 240) << "nothing drawn";
-    EXPECT_GE(shortText.left, 26);
-    EXPECT_LE(shortText.left, 30) << "the text starts at the left padding";
+    EXPECT_GE(shortText.left, 33);
+    EXPECT_LE(shortText.left, 37) << "the text starts at the left padding";
     EXPECT_GE(shortText.top, 20);
     EXPECT_LT(shortText.bottom, 60);
 
     field->setText("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW.");
     const tern::Image& image = frame.draw(holder);
     const Lit longText = lit(image);
-    EXPECT_GE(longText.left, 26);
-    EXPECT_LE(longText.right, 214);
-    EXPECT_GT(longText.right, 205) << "the line's end is in view at the right padding";
+    EXPECT_GE(longText.left, 33);
+    EXPECT_LE(longText.right, 207);
+    EXPECT_GT(longText.right, 198) << "the line's end is in view at the right padding";
     EXPECT_GE(longText.top, 20);
     EXPECT_LT(longText.bottom, 60) << "nothing below the box";
 }
