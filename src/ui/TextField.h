@@ -2,8 +2,8 @@
 // sprite's place in the tree (tag, z-order, position, size, anchor), keeps the sprite where it was
 // on screen as its child, and shows the engine's text input node over it. A tap inside opens the
 // keyboard, a tap elsewhere closes it; the field limits the number of characters typed. The text
-// is one line inside the box: it starts a third of the box's height in from the left edge, and a line longer than
-// the box scrolls so that its end stays in view.
+// is one line inside the box: it starts a third of the box's height in from the left edge, and a
+// line longer than the box scrolls so that its end stays in view.
 #pragma once
 
 #include <cstddef>

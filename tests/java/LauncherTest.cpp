@@ -333,10 +333,9 @@ TEST_F(Launcher, RefusesABadCommandLineOrScriptWithAClearMessage) {
 // A snapshot that cannot be written is a failed run, whether an input script or the exit asked
 // for it.
 TEST_F(Launcher, EndsWithStatusOneWhenASnapshotCannotBeWritten) {
-    const std::string script = scratch_.write(
-        "input.txt", "0.1 snapshot " + scratch_.path("no-dir/event.png") + "\n");
-    ChildProcess launcher(
-        command({"--size", "64x64", "--time-limit", "0.4", "--script", script}));
+    const std::string script =
+        scratch_.write("input.txt", "0.1 snapshot " + scratch_.path("no-dir/event.png") + "\n");
+    ChildProcess launcher(command({"--size", "64x64", "--time-limit", "0.4", "--script", script}));
     EXPECT_EQ(launcher.wait(kRunLimit), 1) << launcher.output() << launcher.errors();
     EXPECT_NE(launcher.errors().find("launcher: cannot write the snapshot"), std::string::npos)
         << launcher.errors();

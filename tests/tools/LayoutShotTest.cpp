@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "engine/files/FileUtils.h"
@@ -78,8 +78,8 @@ TEST(LayoutShot, FailsCleanlyOnEveryBadCommandLine) {
         {{"--resources", kResources, "--pages", "a,,b", "Res/CheckFile.ccbi", out},
          2,
          "--pages has an empty name"},
-        {{"--resources", kResources, "--size", "4096x100", "--pages", "a,b,c",
-          "Res/CheckFile.ccbi", out},
+        {{"--resources", kResources, "--size", "4096x100", "--pages", "a,b,c", "Res/CheckFile.ccbi",
+          out},
          2,
          "--pages makes the frame wider than 8192"},
         {{"--resources", "/missing", "Res/CheckFile.ccbi", out},
@@ -117,8 +117,8 @@ TEST(LayoutShot, DrawsEveryLayoutOfTheSampleGame) {
     for (const char* layout : {"Res/CheckFile.ccbi", "layouts/login.ccbi", "layouts/home.ccbi",
                                "layouts/card.ccbi", "layouts/shop.ccbi"}) {
         const std::string out = scratch.path(std::string(layout).substr(0, 3) + ".png");
-        ChildProcess tool({LAYOUTSHOT_PROGRAM, "--resources", resources, "--size", "320x568",
-                           layout, out});
+        ChildProcess tool(
+            {LAYOUTSHOT_PROGRAM, "--resources", resources, "--size", "320x568", layout, out});
         ASSERT_EQ(tool.wait(60s), 0) << layout << "\n" << tool.errors();
         EXPECT_EQ(tool.errors().find("skipped"), std::string::npos) << tool.errors();
         std::optional<Image> shot = readPng(out);
@@ -152,7 +152,8 @@ TEST(LayoutShot, DrawsTheScrollLayersPagesSideBySide) {
     ASSERT_TRUE(shot);
     ASSERT_EQ(shot->width, 480);
     ASSERT_EQ(shot->height, 284);
-    const Rgba news = shot->pixel(10, 10), cards = shot->pixel(170, 10), shopPage = shot->pixel(330, 10);
+    const Rgba news = shot->pixel(10, 10), cards = shot->pixel(170, 10),
+               shopPage = shot->pixel(330, 10);
     EXPECT_GT(news.b, news.r) << "news";
     EXPECT_GT(cards.g, cards.r) << "cards";
     EXPECT_GT(cards.g, cards.b) << "cards";
@@ -167,8 +168,8 @@ TEST(LayoutShot, ExitsWithStatusOneWhenANodeIsSkipped) {
         {"class": "LayerColour", "colour": "#FF0000", "size": [320, 480]},
         {"class": "NoSuchClass"}, {"class": "Sprite", "flipX": 3}]}})");
     const std::string out = scratch.path("gap.png");
-    ChildProcess tool({LAYOUTSHOT_PROGRAM, "--resources", scratch.path(), "--size", "320x480",
-                       "gap.ccbi", out});
+    ChildProcess tool(
+        {LAYOUTSHOT_PROGRAM, "--resources", scratch.path(), "--size", "320x480", "gap.ccbi", out});
     EXPECT_EQ(tool.wait(60s), 1) << tool.errors();
     EXPECT_NE(tool.errors().find("layoutshot: 2 node(s) of gap.ccbi skipped"), std::string::npos)
         << tool.errors();

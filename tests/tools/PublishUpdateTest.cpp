@@ -24,8 +24,9 @@ TEST(PublishUpdateCommandLine, FailsCleanlyAndWritesNothingOutsideItsTarget) {
     scratch.write("res/Res/a.txt", "a");
     scratch.write("a-file", "not a directory");
     // An earlier tree without its -hd list.
-    scratch.write("half/filelist.plist",
-                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict/></plist>\n");
+    scratch.write(
+        "half/filelist.plist",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict/></plist>\n");
     const std::string resources = scratch.path("res");
     const std::string out = scratch.path("work/out");
     struct Case {
@@ -52,9 +53,9 @@ TEST(PublishUpdateCommandLine, FailsCleanlyAndWritesNothingOutsideItsTarget) {
         {{"--base-url"}, "usage: publishupdate"},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> argv = {PUBLISHUPDATE_TOOL, "--resources", resources, "--out",
-                                         out, "--base-url", "http://127.0.0.1/", "--root-path",
-                                         "a/b/c"};
+        std::vector<std::string> argv = {
+            PUBLISHUPDATE_TOOL, "--resources",       resources,     "--out", out,
+            "--base-url",       "http://127.0.0.1/", "--root-path", "a/b/c"};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         ChildProcess tool(argv);
         EXPECT_EQ(tool.wait(30s), c.status) << c.message << "\n" << tool.errors();

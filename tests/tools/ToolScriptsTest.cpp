@@ -31,8 +31,7 @@ struct Case {
 };
 
 // Runs each case and checks what it said; `lines` is how many lines a fault may take.
-void expectCleanFailures(const std::string& tool, const std::vector<Case>& cases,
-                         long lines = 1) {
+void expectCleanFailures(const std::string& tool, const std::vector<Case>& cases, long lines = 1) {
     for (const Case& c : cases) {
         std::vector<std::string> argv = {kTools + tool};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
@@ -147,8 +146,7 @@ TEST(RunScriptsCommandLine, RefuseBadArgumentsBeforeBuildingAnything) {
     for (const char* tool : {"run-demo", "run-tests", "run-fuzz"}) {
         ChildProcess help({kTools + tool, "--help"});
         ASSERT_EQ(help.wait(30s), 0) << tool << help.errors();
-        EXPECT_EQ(help.output().rfind("usage: tools/" + std::string(tool), 0), 0u)
-            << help.output();
+        EXPECT_EQ(help.output().rfind("usage: tools/" + std::string(tool), 0), 0u) << help.output();
     }
 }
 

@@ -85,9 +85,8 @@ std::string parse(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help") return arg;
-        const bool takesValue =
-            arg == "--resources" || arg == "--size" || arg == "--design" || arg == "--time" ||
-            arg == "--pages";
+        const bool takesValue = arg == "--resources" || arg == "--size" || arg == "--design" ||
+                                arg == "--time" || arg == "--pages";
         if (takesValue && i + 1 >= argc) return arg + " needs a value";
         if (arg == "--resources") {
             options.resources = argv[++i];
@@ -124,8 +123,7 @@ std::string parse(int argc, char** argv, Options& options) {
     }
     if (options.resources.empty()) return "--resources is required";
     if (positional.size() != 2) return "needs LAYOUT and OUT.png";
-    if (long(options.width) * long(options.pages.empty() ? 1 : options.pages.size()) >
-        kMaxSide) {
+    if (long(options.width) * long(options.pages.empty() ? 1 : options.pages.size()) > kMaxSide) {
         return "--pages makes the frame wider than " + std::to_string(kMaxSide) + " pixels";
     }
     options.layout = positional[0];
@@ -134,7 +132,8 @@ std::string parse(int argc, char** argv, Options& options) {
 }
 
 bool endsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // Counts the reader's lines that skip a node or a nested file, and still prints every line.

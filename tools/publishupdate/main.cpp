@@ -119,7 +119,8 @@ std::string previousFault(const std::string& directory) {
         const std::string path = directory + "/" + list;
         std::error_code error;
         if (!fs::is_regular_file(path, error) || !tern::PropertyList::readDictionary(path)) {
-            return std::string("holds no earlier publication: ") + list + " is missing or unreadable";
+            return std::string("holds no earlier publication: ") + list +
+                   " is missing or unreadable";
         }
     }
     return {};
@@ -151,8 +152,8 @@ bool makeDirectory(const fs::path& directory) {
     std::error_code error;
     fs::create_directories(directory, error);
     if (error || !fs::is_directory(directory)) {
-        std::fprintf(stderr, "publishupdate: cannot make the directory %s: %s\n",
-                     directory.c_str(), error ? error.message().c_str() : "something else is there");
+        std::fprintf(stderr, "publishupdate: cannot make the directory %s: %s\n", directory.c_str(),
+                     error ? error.message().c_str() : "something else is there");
         return false;
     }
     return true;

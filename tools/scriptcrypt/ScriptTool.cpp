@@ -14,7 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kUsageLine[] = "usage: scriptcrypt encrypt|decrypt INPUT OUTPUT (--help says more)\n";
+constexpr char kUsageLine[] =
+    "usage: scriptcrypt encrypt|decrypt INPUT OUTPUT (--help says more)\n";
 constexpr char kUsage[] =
     "usage: scriptcrypt encrypt|decrypt INPUT OUTPUT\n"
     "  encrypt turns .lua scripts into the .lcp files the game runs; decrypt turns them back.\n"

@@ -312,7 +312,8 @@ TEST_F(LayoutReaderTest, ColourLayersAndButtonPicturesHaveTheirDocumentedDefault
         EXPECT_TRUE(picture) << child;
         return picture ? picture->insets() : Insets{-1, -1, -1, -1};
     };
-    EXPECT_EQ(background(2, ControlState::Normal), (Insets{40.0f / 3, 20.0f / 3, 40.0f / 3, 20.0f / 3}));
+    EXPECT_EQ(background(2, ControlState::Normal),
+              (Insets{40.0f / 3, 20.0f / 3, 40.0f / 3, 20.0f / 3}));
     EXPECT_EQ(background(3, ControlState::Normal), (Insets{3, 4, 5, 6}));
     EXPECT_EQ(background(3, ControlState::Highlighted), (Insets{3, 4, 5, 6}));
     EXPECT_EQ(background(4, ControlState::Normal), (Insets{1, 2, 1, 2}));

@@ -340,7 +340,8 @@ TEST_F(TextFieldTest, TheTextStaysInsideItsBox) {
     EXPECT_GE(shortText.top, 20);
     EXPECT_LT(shortText.bottom, 60);
 
-    field->setText("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW.");
+    field->setText(
+        "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW.");
     const tern::Image& image = frame.draw(holder);
     const Lit longText = lit(image);
     EXPECT_GE(longText.left, 33);
