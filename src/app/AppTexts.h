@@ -14,6 +14,6 @@ inline constexpr char kEnteringForeground[] =
 
 // The update screen's line while no update server answers, when the string table has no
 // "text_retry".
-inline constexpr char kRetryingFallback[] = "No answer from the update server, trying again";
+inline constexpr char kRetryingFallback[] = "No update server answers yet, trying again";
 
 }  // namespace texts::app
