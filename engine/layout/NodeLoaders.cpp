@@ -121,6 +121,13 @@ void declareOwn<MenuItemImage>(PropertyTable& table) {
                                    [](MenuItemImage& m, const bool& on) { m.setEnabled(on); });
 }
 
+// A button picture without insets of its own keeps its outer thirds: a border drawn into it stays
+// as wide as drawn instead of being stretched with the rest.
+Insets thirdsOf(SpriteFrame* frame) {
+    const Size size = frame->rect().size;
+    return Insets{size.width / 3, size.height / 3, size.width / 3, size.height / 3};
+}
+
 template <>
 void declareOwn<ControlButton>(PropertyTable& table) {
     table.add<ControlButton, std::string>(
@@ -142,10 +149,15 @@ void declareOwn<ControlButton>(PropertyTable& table) {
         table.add<ControlButton, ImageRef>(
             name, [state = state](ControlButton& b, const ImageRef& image,
                                   const PropertyContext& context) {
-                if (SpriteFrame* frame = frameForImage(image, context))
-                    b.setBackgroundForState(NinePatchSprite::createWithSpriteFrame(frame), state);
+                if (SpriteFrame* frame = frameForImage(image, context)) {
+                    b.setBackgroundForState(
+                        NinePatchSprite::createWithSpriteFrame(frame, thirdsOf(frame)), state);
+                }
             });
     }
+    table.add<ControlButton, Insets>(
+        "backgroundInsets",
+        [](ControlButton& b, const Insets& insets) { b.setBackgroundInsets(insets); });
     table.add<ControlButton, Size>(
         "preferredSize", [](ControlButton& b, const Size& size) { b.setPreferredSize(size); });
     table.add<ControlButton, bool>(
@@ -212,6 +224,13 @@ void declareOwn<ParticleSystemQuad>(PropertyTable& table) {
 template <typename N, typename Base>
 Node* KindLoader<N, Base>::createNode(Node* parent, LayoutReader* reader) {
     return N::create();
+}
+
+// A layout's colour layer is opaque until the file says otherwise (the engine's own default is a
+// transparent layer, which a file giving only "colour" would never show).
+template <>
+Node* LayerColourLoader::createNode(Node* parent, LayoutReader* reader) {
+    return LayerColour::create(Rgba{0, 0, 0, 255});
 }
 
 template <>

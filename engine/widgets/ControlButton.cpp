@@ -80,7 +80,16 @@ NinePatchSprite* ControlButton::backgroundForState(ControlState state) const {
 }
 
 void ControlButton::setBackgroundForState(NinePatchSprite* background, ControlState state) {
+    if (background && backgroundInsets_) background->setInsets(*backgroundInsets_);
     backgrounds_[static_cast<size_t>(state)] = background;
+    needsLayout();
+}
+
+void ControlButton::setBackgroundInsets(const Insets& insets) {
+    backgroundInsets_ = insets;
+    for (const Retained<NinePatchSprite>& background : backgrounds_) {
+        if (background) background->setInsets(insets);
+    }
     needsLayout();
 }
 

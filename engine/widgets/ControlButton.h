@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "engine/base/Colour.h"
@@ -46,6 +47,9 @@ class ControlButton : public Control {
     // The background shown in the state (the normal one when the state has none).
     NinePatchSprite* backgroundForState(ControlState state) const;
     void setBackgroundForState(NinePatchSprite* background, ControlState state);
+    // The insets of every background the button has and is given later; until they are set,
+    // each background keeps its own.
+    void setBackgroundInsets(const Insets& insets);
     // The button is at least this large (the title and its margins may make it larger).
     const Size& preferredSize() const { return preferredSize_; }
     void setPreferredSize(const Size& size);
@@ -70,6 +74,7 @@ class ControlButton : public Control {
     Rgb titleColour_;
     std::array<Retained<NinePatchSprite>, 4> backgrounds_;
     NinePatchSprite* shownBackground_ = nullptr;  // a child
+    std::optional<Insets> backgroundInsets_;
     Size preferredSize_;
     bool zoomOnTouchDown_ = true;
     bool pushed_ = false;

@@ -12,4 +12,8 @@ inline constexpr char kEnteredBackground[] =
 inline constexpr char kEnteringForeground[] =
     "GameApplication------------------------------will enter foreground, music %s";
 
+// The update screen's line while no update server answers, when the string table has no
+// "text_retry".
+inline constexpr char kRetryingFallback[] = "No update server answers yet, trying again";
+
 }  // namespace texts::app

@@ -5,6 +5,7 @@
 #include <lua.hpp>
 #include <string>
 
+#include "app/AppTexts.h"
 #include "engine/files/FileUtils.h"
 #include "engine/graphics/GLView.h"
 #include "engine/layout/LayoutAnimationManager.h"
@@ -25,6 +26,7 @@ constexpr char kStripPicture[] = "Res/iPhone5.png";
 constexpr char kStartSequence[] = "start";
 constexpr char kCaptionKey[] = "finish";
 constexpr char kTipKeyPrefix[] = "text_login_";
+constexpr char kRetryKey[] = "text_retry";
 constexpr char kStartScript[] = "scripts/main.lua";
 constexpr char kStartScriptGlobal[] = "__LUA_STARTUP_FILE__";
 constexpr char kTipsTimer[] = "updateAnimationWord";
@@ -155,6 +157,7 @@ int SceneFileCheck::percentAtMarker() const {
 }
 
 void SceneFileCheck::showPercent() {
+    unansweredTries_ = 0;
     setText(percentLabel_, std::string(Localization::instance()->stringByKey(kCaptionKey)) + "\n" +
                                std::to_string(shownPercent_) + "%");
 }
@@ -184,9 +187,24 @@ void SceneFileCheck::checkFinish() {
     startLua();
 }
 
+void SceneFileCheck::showRetrying() {
+    std::string retrying = Localization::instance()->stringByKey(kRetryKey);
+    if (retrying.empty()) retrying = texts::app::kRetryingFallback;
+    setText(percentLabel_, std::string(Localization::instance()->stringByKey(kCaptionKey)) + "\n" +
+                               retrying + " (" + std::to_string(unansweredTries_) + ")");
+}
+
+void SceneFileCheck::failWithError() {
+    if (FileCheck::instance()->getCount() != 0) return;
+    ++unansweredTries_;
+    showRetrying();
+}
+
 void SceneFileCheck::checkOneFinish() {
     FileCheck* checker = FileCheck::instance();
     if (checker->getCount() == 0) return;
+    // A server answered after all: the label goes back to the percentage.
+    if (unansweredTries_ > 0) showPercent();
     targetPercent_ = checker->getIndex() * 100 / checker->getCount();
     refreshPercent();
 }

@@ -30,7 +30,9 @@ class SceneFileCheck : public tern::Scene, public FileCheckDelegate {
     void checkFinish() override;
     void checkOneFinish() override;
     void cancelBecauseOf() override {}
-    void failWithError() override {}
+    // Outside a pass, no server has answered: the check tries again after a pause, and the
+    // screen says so. A file that fails within a pass is not shown; the bar goes on.
+    void failWithError() override;
 
     int tipNumber() const { return tipNumber_; }
     int shownPercent() const { return shownPercent_; }
@@ -38,6 +40,7 @@ class SceneFileCheck : public tern::Scene, public FileCheckDelegate {
 
   private:
     void showPercent();
+    void showRetrying();
     int percentAtMarker() const;
 
     int tipNumber_ = 1;
@@ -49,4 +52,6 @@ class SceneFileCheck : public tern::Scene, public FileCheckDelegate {
     // The end of a pass is told again after on-demand downloads, and may be told while the first
     // script runs: that script runs once per scene.
     bool firstScriptStarted_ = false;
+    // Tries that no server answered since the screen last showed a percentage.
+    int unansweredTries_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/graphics/Renderer.h"
 #include "ui/WidgetTexts.h"
 
 using tern::Point;
@@ -14,8 +15,44 @@ namespace {
 constexpr float kFontSize = 20;
 // A sprite too low for a font still gets an input node.
 constexpr float kMinimumFontSize = 1;
-// The input node is as high as the field and this much more, and sits this much higher.
-constexpr float kInputRaise = 10;
+// Space between the box's left and right edges and the text, as a part of the box's height: a
+// field's picture frames its box with a border about as wide as it is tall.
+constexpr float kHeightPerTextPadding = 3;
+
+float textPadding(const Size& box) {
+    return std::max(box.height, 0.f) / kHeightPerTextPadding;
+}
+
+// Holds the text input node over the box and shows its one line only inside the box less its
+// padding: the line starts at the left padding and, once longer than the box, moves left so that
+// its end (where typing goes on) stays in view.
+class TextClip : public tern::Node {
+  public:
+    static TextClip* create(const Size& box) {
+        auto* clip = new TextClip();
+        clip->init();
+        clip->setAnchorPoint(Point());
+        clip->setContentSize(box);
+        clip->autorelease();
+        return clip;
+    }
+
+    void visit() override {
+        if (!isVisible()) return;
+        const Size box = contentSize();
+        const float padding = std::min(textPadding(box), box.width / 2);
+        const float inner = box.width - 2 * padding;
+        for (tern::Node* child : children()) {
+            const float width = child->contentSize().width;
+            child->setPosition(padding + std::min(inner - width, 0.f), box.height / 2);
+        }
+        const tern::AffineTransform toWorld =
+            nodeToParentTransform().then(tern::render::currentTransform());
+        tern::render::pushClip(toWorld.apply(Rect(padding, 0, inner, box.height)));
+        Node::visit();
+        tern::render::popClip();
+    }
+};
 
 // Truncated, then the low byte of the whole number; 0 outside the int range.
 uint8_t byteOf(float value) {
@@ -66,13 +103,14 @@ bool TextField::initWithSprite(tern::Node* sprite, const Rect& offset) {
     textInput_ = tern::TextInputNode::create("", texts::ui::kTextFieldFont, firstSize);
     if (!textInput_) return false;
     textInput_->setDelegate(this);
-    Size size = contentSize();
-    textInput_->setDimensions(Size(size.width, size.height + kInputRaise));
+    // One line, as long as the text, left-aligned and centred in the box's height.
     textInput_->setAnchorPoint(Point(0, 0.5f));
-    textInput_->setContentSize(size);
+    textInput_->setHorizontalAlignment(tern::TextHAlignment::Left);
     textInput_->setFontSize(kFontSize);
-    const Point& at = textInput_->position();
-    textInput_->setPosition(at.x, at.y + kInputRaise);
+    textInput_->setPosition(std::min(textPadding(contentSize()), contentSize().width / 2),
+                            contentSize().height / 2);
+    textClip_ = TextClip::create(contentSize());
+    textClip_->addChild(textInput_);
 
     if (parent) {
         Point onScreen = parent->convertToWorldSpace(sprite->position());
@@ -110,7 +148,7 @@ void TextField::setDefaultString(const std::string& text) {
 
 void TextField::onEnter() {
     KeyboardNotificationLayer::onEnter();
-    if (!textInput_->parent()) addChild(textInput_, sprite_->zOrder() + 1);
+    if (!textClip_->parent()) addChild(textClip_, sprite_->zOrder() + 1);
     trackNode_ = textInput_;
 }
 

@@ -1,7 +1,9 @@
 // A one-line text input built on a background sprite that is already on screen: the field takes the
 // sprite's place in the tree (tag, z-order, position, size, anchor), keeps the sprite where it was
 // on screen as its child, and shows the engine's text input node over it. A tap inside opens the
-// keyboard, a tap elsewhere closes it; the field limits the number of characters typed.
+// keyboard, a tap elsewhere closes it; the field limits the number of characters typed. The text
+// is one line inside the box: it starts a third of the box's height in from the left edge, and a
+// line longer than the box scrolls so that its end stays in view.
 #pragma once
 
 #include <cstddef>
@@ -56,6 +58,8 @@ class TextField : public KeyboardNotificationLayer, public tern::TextInputDelega
 
     tern::Retained<tern::Node> sprite_;
     tern::Retained<tern::TextInputNode> textInput_;
+    // The text input node's parent, over the sprite: it keeps the text inside the box.
+    tern::Retained<tern::Node> textClip_;
     tern::Rect offset_;
     int maxLength_ = kDefaultMaxLength;
     std::string defaultString_;

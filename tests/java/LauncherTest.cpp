@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <regex>
 
@@ -25,6 +27,8 @@ constexpr auto kRunLimit = 60s;
 
 class Launcher : public ::testing::Test {
   protected:
+    Launcher() { std::filesystem::create_directories(scratch_.path("resources")); }
+
     std::vector<std::string> command(std::vector<std::string> options) const {
         std::vector<std::string> argv = {GAME_LAUNCHER, "--resources", scratch_.path("resources"),
                                          "--writable", scratch_.path("writable")};
@@ -260,6 +264,7 @@ TEST_F(Launcher, AGameCarriesOnPastLayoutsTheReaderRefuses) {
 }
 
 TEST_F(Launcher, RefusesABadCommandLineOrScriptWithAClearMessage) {
+    redCornerScript();  // a file where a directory is asked for
     const std::string badScript = scratch_.write("bad.txt", "0.1 key back\n0.2 key home\n");
     const std::string backwards = scratch_.write("backwards.txt", "0.5 delete\n0.2 delete\n");
     const std::string resumeFirst = scratch_.write("resume.txt", "0.1 resume\n");
@@ -273,7 +278,28 @@ TEST_F(Launcher, RefusesABadCommandLineOrScriptWithAClearMessage) {
         {{"--size", "0x100"}, 2, "--size width '0' is not a positive integer"},
         {{"--time-limit", "soon"}, 2, "--time-limit 'soon' is not a positive number of seconds"},
         {{"--frobnicate", "1"}, 2, "unknown option '--frobnicate'"},
+        {{"--bogus"}, 2, "unknown option '--bogus'"},
+        {{"stray"}, 2, "unexpected argument 'stray'"},
         {{"--script"}, 2, "--script needs a value"},
+        {{"--size", "46341x46341"}, 2, "--size '46341x46341' is larger than 8192 pixels a side"},
+        {{"--size", "100x8193"}, 2, "--size '100x8193' is larger than 8192 pixels a side"},
+        {{"--size", "99999999999x10"}, 2, "--size width '99999999999' is not a positive integer"},
+        {{"--root-server", "notaurl"}, 2, "--root-server 'notaurl' is not an http:// or https://"},
+        {{"--root-server", "ftp://127.0.0.1/x"}, 2, "is not an http:// or https:// URL"},
+        {{"--root-server", "http:///x"}, 2, "--root-server 'http:///x' names no host"},
+        {{"--root-server", "http://127.0.0.1:9"}, 2, "names no path after the host"},
+        {{"--root-server", "http://127.0.0.1/a b"}, 2, "is not a URL"},
+        {{"--root-server", "http://127.0.0.1/x?y=1"}, 2, "without a query, fragment or user"},
+        {{"--resources", scratch_.path("missing")},
+         2,
+         "--resources '" + scratch_.path("missing") + "' is not a directory"},
+        {{"--writable", scratch_.path("red.lua/w")}, 2, "cannot be made one"},
+        {{"--snapshot-every", "5", "--snapshot-dir", scratch_.path("red.lua/d")},
+         2,
+         "--snapshot-dir '" + scratch_.path("red.lua/d") + "' is not a directory"},
+        {{"--snapshot-at-exit", scratch_.path("missing/x.png")},
+         2,
+         "--snapshot-at-exit '" + scratch_.path("missing/x.png") + "': its directory does not"},
         {{"--script", badScript}, 2, badScript + ":2: unknown key 'home' (back or menu)"},
         {{"--script", backwards}, 2, backwards + ":2: time 0.2 comes before the previous event's"},
         {{"--script", resumeFirst}, 2, resumeFirst + ":1: resume while not paused"},
@@ -296,7 +322,26 @@ TEST_F(Launcher, RefusesABadCommandLineOrScriptWithAClearMessage) {
         EXPECT_NE(launcher.errors().find(c.message), std::string::npos)
             << "expected: " << c.message << "\nstderr: " << launcher.errors();
         EXPECT_EQ(launcher.output().find("launcher: started"), std::string::npos);
+        // One line says what is wrong on a bad command line (the library or the window may add
+        // their own lines to theirs).
+        const std::string& said = launcher.errors();
+        if (c.status == 2 && c.environment.empty()) {
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        }
     }
+    EXPECT_FALSE(std::filesystem::exists(scratch_.path("missing")));
+}
+
+// A snapshot that cannot be written is a failed run, whether an input script or the exit asked
+// for it.
+TEST_F(Launcher, EndsWithStatusOneWhenASnapshotCannotBeWritten) {
+    const std::string script =
+        scratch_.write("input.txt", "0.1 snapshot " + scratch_.path("no-dir/event.png") + "\n");
+    ChildProcess launcher(command({"--size", "64x64", "--time-limit", "0.4", "--script", script}));
+    EXPECT_EQ(launcher.wait(kRunLimit), 1) << launcher.output() << launcher.errors();
+    EXPECT_NE(launcher.errors().find("launcher: cannot write the snapshot"), std::string::npos)
+        << launcher.errors();
+    EXPECT_NE(launcher.output().find("launcher: stopped by time limit"), std::string::npos);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -130,6 +131,12 @@ TEST_F(ScriptTool, BadInputFailsWithItsNameAndLeavesEverythingInPlace) {
     std::vector<unsigned char> wrongKey = crypto::encryptScript("x = 1\n", "wrongkey00");
     writeBytes(dir_ / "wrongkey.lcp", std::string(wrongKey.begin(), wrongKey.end()));
     writeBytes(dir_ / "existing.lcp", "keep me");
+    // Outputs that are not regular files: a FIFO, a link to it, and one where a tree's file goes.
+    ASSERT_EQ(mkfifo((dir_ / "pipe.lcp").c_str(), 0600), 0);
+    fs::create_symlink("pipe.lcp", dir_ / "link.lcp");
+    writeBytes(dir_ / "tree/x.lua", "x = 1\n");
+    fs::create_directories(dir_ / "out");
+    ASSERT_EQ(mkfifo((dir_ / "out/x.lcp").c_str(), 0600), 0);
 
     struct Case {
         std::vector<std::string> args;
@@ -143,14 +150,19 @@ TEST_F(ScriptTool, BadInputFailsWithItsNameAndLeavesEverythingInPlace) {
         {{"encrypt", "good.lua", "good.lua"}, "good.lua", "never overwritten"},
         {{"encrypt", "good.lua", "./good.lua"}, "good.lua", "never overwritten"},
         {{"encrypt", ".", "good.lua"}, "good.lua", "needs an output directory"},
-        {{"frobnicate", "good.lua", "x"}, "", "usage: scriptcrypt"},
-        {{"encrypt", "good.lua"}, "", "usage: scriptcrypt"},
+        {{"frobnicate", "good.lua", "x"}, "unknown mode 'frobnicate'", "usage: scriptcrypt"},
+        {{"encrypt", "good.lua"}, "encrypt needs INPUT and OUTPUT", "(1 given)"},
+        {{"decrypt", "a", "b", "c"}, "decrypt needs INPUT and OUTPUT", "(3 given)"},
+        {{}, "needs a mode, INPUT and OUTPUT", "usage: scriptcrypt"},
+        {{"encrypt", "good.lua", "pipe.lcp"}, "pipe.lcp", "is not a regular file"},
+        {{"encrypt", "good.lua", "link.lcp"}, "link.lcp", "is not a regular file"},
+        {{"encrypt", "tree", "out"}, "out/x.lcp", "is not a regular file"},
     };
     fs::path previous = fs::current_path();
     fs::current_path(dir_);
     for (const Case& c : cases) {
         ToolRun run = runTool(c.args);
-        EXPECT_NE(run.status, 0) << c.args[0] << " " << c.named;
+        EXPECT_NE(run.status, 0) << c.named;
         EXPECT_NE(run.output.find(c.named), std::string::npos) << run.output;
         EXPECT_NE(run.output.find(c.because), std::string::npos) << run.output;
     }
@@ -168,7 +180,10 @@ TEST_F(ScriptTool, BadInputFailsWithItsNameAndLeavesEverythingInPlace) {
     EXPECT_FALSE(fs::exists(dir_ / "out.lcp"));
     EXPECT_FALSE(fs::exists(dir_ / "short.lua"));
     EXPECT_FALSE(fs::exists(dir_ / "empty.lua"));
-    for (const auto& entry : fs::directory_iterator(dir_)) {
+    EXPECT_TRUE(fs::is_fifo(dir_ / "pipe.lcp"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.lcp"));
+    EXPECT_TRUE(fs::is_fifo(dir_ / "out/x.lcp"));
+    for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
         EXPECT_EQ(entry.path().string().find("partial"), std::string::npos) << entry.path();
     }
 }

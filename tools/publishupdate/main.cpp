@@ -1,6 +1,7 @@
 // publishupdate: lays out a resource tree as the update server's static tree: the files under their
 // names, the file lists with their MD5 files, the root server's reply, and optionally the
 // packaged list. Names the client would refuse are never published. docs/update-server.md.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -78,9 +79,94 @@ List readList(const std::string& path) {
     return entries;
 }
 
-bool writeFile(const std::string& path, const std::string& contents) {
+// --- what the command line may ask for ---
+
+// http(s)://HOST[:PORT]/[PATH/]: the client appends a file's name to it, so a query, a fragment,
+// a blank or any character a URL cannot carry would make every download fail.
+std::string baseUrlFault(const std::string& url) {
+    size_t hostStart = url.rfind("https://", 0) == 0 ? 8 : url.rfind("http://", 0) == 0 ? 7 : 0;
+    if (hostStart == 0 || url.back() != '/') return "must be an http or https URL ending with '/'";
+    const size_t hostEnd = url.find('/', hostStart);
+    if (hostEnd == hostStart) return "names no host";
+    for (unsigned char c : url) {
+        if (c <= ' ' || c >= 0x7F || std::strchr("\"<>\\^`{|}?#", c)) {
+            return "holds a character a URL cannot carry as it is ('" + std::string(1, char(c)) +
+                   "'): write it %-encoded, and leave out any query or fragment";
+        }
+    }
+    return {};
+}
+
+// The client asks SEGMENT/SEGMENT/SEGMENT/server_zarv_a.php; the reply is written there below
+// --out, so the path must stay below it: three segments of letters and digits.
+std::string rootPathFault(const std::string& path) {
+    int segments = 0;
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = path.find('/', start);
+        const std::string segment = path.substr(start, slash - start);
+        if (segment.empty()) break;
+        for (char c : segment) {
+            if (!std::isalnum(static_cast<unsigned char>(c))) {
+                return "must be three segments of letters and digits (A/B/C)";
+            }
+        }
+        ++segments;
+        if (slash == std::string::npos) return segments == 3 ? "" : "must have three segments";
+        start = slash + 1;
+    }
+    return "must be three segments of letters and digits (A/B/C)";
+}
+
+// An earlier publication holds both lists; without them every name would read as added.
+std::string previousFault(const std::string& directory) {
+    for (const char* list : {"filelist.plist", "filelist-hd.plist"}) {
+        const std::string path = directory + "/" + list;
+        std::error_code error;
+        if (!fs::is_regular_file(path, error) || !tern::PropertyList::readDictionary(path)) {
+            return std::string("holds no earlier publication: ") + list +
+                   " is missing or unreadable";
+        }
+    }
+    return {};
+}
+
+// The first fault of the command line's values, checked before anything is written; "" when
+// there is none.
+std::string optionsFault(std::map<std::string, std::string>& options) {
     std::error_code error;
-    fs::create_directories(fs::path(path).parent_path(), error);
+    if (!fs::is_directory(options["resources"], error)) {
+        return "--resources " + options["resources"] + " is not a directory";
+    }
+    if (std::string fault = baseUrlFault(options["base-url"]); !fault.empty()) {
+        return "--base-url " + fault;
+    }
+    if (std::string fault = rootPathFault(options["root-path"]); !fault.empty()) {
+        return "--root-path " + fault;
+    }
+    if (options.count("previous")) {
+        if (std::string fault = previousFault(options["previous"]); !fault.empty()) {
+            return "--previous " + options["previous"] + " " + fault;
+        }
+    }
+    return {};
+}
+
+// Makes the directory (and those above it); false after a line naming why it cannot be made.
+bool makeDirectory(const fs::path& directory) {
+    std::error_code error;
+    fs::create_directories(directory, error);
+    if (error || !fs::is_directory(directory)) {
+        std::fprintf(stderr, "publishupdate: cannot make the directory %s: %s\n", directory.c_str(),
+                     error ? error.message().c_str() : "something else is there");
+        return false;
+    }
+    return true;
+}
+
+bool writeFile(const std::string& path, const std::string& contents) {
+    const fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty() && !makeDirectory(parent)) return false;
     if (!tern::FileUtils::writeFileAtomically(path, contents)) {
         std::fprintf(stderr, "publishupdate: cannot write %s\n", path.c_str());
         return false;
@@ -120,20 +206,19 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const std::string baseUrl = options["base-url"];
-    if ((baseUrl.rfind("http://", 0) != 0 && baseUrl.rfind("https://", 0) != 0) ||
-        baseUrl.back() != '/') {
-        std::fputs("publishupdate: --base-url must be an http or https URL ending with '/'\n",
-                   stderr);
+    tern::AutoreleasePool pool;
+    if (const std::string fault = optionsFault(options); !fault.empty()) {
+        std::fprintf(stderr, "publishupdate: %s\n", fault.c_str());
         return 2;
     }
     int signingStatus = 0;
     std::unique_ptr<publishing::ListSigning> signing =
         publishing::ListSigning::fromOptions(options, &signingStatus);
     if (signingStatus != 0) return signingStatus;
+    const std::string baseUrl = options["base-url"];
     const fs::path resources = options["resources"];
     const fs::path out = options["out"];
-    tern::AutoreleasePool pool;
+    if (!makeDirectory(out)) return 1;
 
     List all;
     int refused = 0;
@@ -155,7 +240,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         fs::path target = out / name;
-        fs::create_directories(target.parent_path());
+        if (!makeDirectory(target.parent_path())) return 1;
         fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, error);
         if (error) {
             std::fprintf(stderr, "publishupdate: cannot copy %s: %s\n", name.c_str(),

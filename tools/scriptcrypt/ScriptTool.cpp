@@ -14,6 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr char kUsageLine[] =
+    "usage: scriptcrypt encrypt|decrypt INPUT OUTPUT (--help says more)\n";
 constexpr char kUsage[] =
     "usage: scriptcrypt encrypt|decrypt INPUT OUTPUT\n"
     "  encrypt turns .lua scripts into the .lcp files the game runs; decrypt turns them back.\n"
@@ -21,7 +23,8 @@ constexpr char kUsage[] =
     "  name inside it). INPUT a directory: writes every .lua (encrypt) or .lcp (decrypt) file\n"
     "  below it to the same place below OUTPUT. Names are mapped as the game maps them: every\n"
     "  \"lua\" becomes \"lcp\" (luaLib/x.lua is lcpLib/x.lcp), and back. The input is never\n"
-    "  overwritten.\n";
+    "  overwritten, and only regular files are written: an OUTPUT that is a device, a FIFO or a\n"
+    "  socket is refused.\n";
 
 enum class Mode { Encrypt, Decrypt };
 
@@ -133,6 +136,10 @@ bool Tool::convertFile(const fs::path& input, const fs::path& output) const {
     if (fs::exists(output, error) && fs::equivalent(input, output, error)) {
         return fail(input, "the output is the input itself; it is never overwritten");
     }
+    // The new file is renamed over the old name: a device or a FIFO there would be replaced.
+    if (fs::exists(output, error) && !fs::is_regular_file(output, error)) {
+        return fail(output, "is not a regular file; scriptcrypt writes only regular files");
+    }
     std::string converted;
     if (!convert(content, &converted, &reason)) return fail(input, reason);
     if (!writeFile(output, converted, &reason)) return fail(output, reason);
@@ -169,11 +176,29 @@ int Tool::convertTree(const fs::path& input, const fs::path& output) const {
     return failures == 0 ? 0 : 1;
 }
 
+// What is wrong with the command line, or "" when it is fine.
+std::string commandLineFault(const std::vector<std::string>& args) {
+    if (args.empty()) return "needs a mode, INPUT and OUTPUT";
+    if (args[0] != "encrypt" && args[0] != "decrypt") {
+        return "unknown mode '" + args[0] + "' (encrypt or decrypt)";
+    }
+    if (args.size() != 3) {
+        return args[0] + " needs INPUT and OUTPUT, and nothing more (" +
+               std::to_string(args.size() - 1) + " given)";
+    }
+    return "";
+}
+
 }  // namespace
 
 int runScriptTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() != 3 || (args[0] != "encrypt" && args[0] != "decrypt")) {
-        err << kUsage;
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        out << kUsage;
+        return 0;
+    }
+    const std::string fault = commandLineFault(args);
+    if (!fault.empty()) {
+        err << "scriptcrypt: " << fault << "\n" << kUsageLine;
         return 2;
     }
     Tool tool{args[0] == "encrypt" ? Mode::Encrypt : Mode::Decrypt, out, err};

@@ -281,6 +281,44 @@ TEST_F(LayoutReaderTest, LoadersStandardPropertiesReachTheirNodes) {
     EXPECT_FALSE(scroll->bounces());
 }
 
+// What a file leaves out: a colour layer given only its colour is opaque, and a button's pictures
+// keep their outer thirds unless the file gives their insets (before or after the pictures).
+TEST_F(LayoutReaderTest, ColourLayersAndButtonPicturesHaveTheirDocumentedDefaults) {
+    Retained<Node> root = LayoutReader::create(library)->readNodeGraphFromText(R"({"root": {
+        "class": "Node", "children": [
+          { "class": "LayerColour", "colour": "#102030" },
+          { "class": "LayerColour", "colour": "#102030", "opacity": 0 },
+          { "class": "ControlButton", "background": "Res/button.png" },
+          { "class": "ControlButton", "backgroundInsets": [3, 4, 5, 6],
+            "background": "Res/button.png", "highlightedBackground": "Res/button.png" },
+          { "class": "ControlButton", "background": "Res/button.png",
+            "backgroundInsets": [1, 2, 1, 2] } ] } })",
+                                                                               "inline.ccbi");
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->childrenCount(), 5u);
+    auto* opaque = dynamic_cast<LayerColour*>(root->children()[0]);
+    ASSERT_TRUE(opaque);
+    EXPECT_EQ(opaque->opacity(), 255);
+    EXPECT_EQ(opaque->colour(), (Rgb{0x10, 0x20, 0x30}));
+    auto* clear = dynamic_cast<LayerColour*>(root->children()[1]);
+    ASSERT_TRUE(clear);
+    EXPECT_EQ(clear->opacity(), 0);
+
+    // Res/button.png is 40 x 20 points.
+    auto background = [&](size_t child, ControlState state) {
+        auto* button = dynamic_cast<ControlButton*>(root->children()[child]);
+        EXPECT_TRUE(button) << child;
+        NinePatchSprite* picture = button ? button->backgroundForState(state) : nullptr;
+        EXPECT_TRUE(picture) << child;
+        return picture ? picture->insets() : Insets{-1, -1, -1, -1};
+    };
+    EXPECT_EQ(background(2, ControlState::Normal),
+              (Insets{40.0f / 3, 20.0f / 3, 40.0f / 3, 20.0f / 3}));
+    EXPECT_EQ(background(3, ControlState::Normal), (Insets{3, 4, 5, 6}));
+    EXPECT_EQ(background(3, ControlState::Highlighted), (Insets{3, 4, 5, 6}));
+    EXPECT_EQ(background(4, ControlState::Normal), (Insets{1, 2, 1, 2}));
+}
+
 TEST_F(LayoutReaderTest, ANodeLoadedListenerHearsEveryCompleteNodeChildrenFirst) {
     struct Listener : LayoutNodeLoadedListener {
         void nodeLoaded(Node* node, NodeLoader* loader) override {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <lua.hpp>
 #include <string>
 
@@ -46,6 +47,7 @@ TEST(ApplicationHandler, HearsTheBackgroundAndTheForegroundOnceAScriptMadeOne) {
 // that a Lua file made, which end the run with a status of their own.
 TEST(ApplicationHandler, KeysAndTripsThroughTheLauncherReachTheScriptsHandlers) {
     testing_support::ScratchDirectory scratch;
+    std::filesystem::create_directories(scratch.path("resources"));
     const std::string lua =
         scratch.write("handlers.lua",
                       "heard = {}\n"

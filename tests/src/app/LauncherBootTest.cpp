@@ -187,6 +187,8 @@ TEST_F(LauncherBoot, AnUpdateReportTellsWhenThePassBeganAndEndedAndItsFrames) {
 // With nothing published the root server's reply is refused and the check waits to try again: the
 // report has its first transfer and no end.
 TEST_F(LauncherBoot, AnUpdateReportOfAPassThatDidNotEndHasNoEnd) {
+    std::filesystem::copy(scratch.path("release"), scratch.path("packaged"),
+                          std::filesystem::copy_options::recursive);
     ChildProcess run =
         boot({"--no-draw", "--time-limit", "1.5", "--update-report", scratch.path("report.txt")});
     ASSERT_EQ(run.wait(kRunLimit), 0) << run.output() << run.errors();

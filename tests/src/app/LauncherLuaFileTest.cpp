@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ constexpr auto kRunLimit = 60s;
 
 class LauncherLuaFile : public ::testing::Test {
   protected:
+    // The launcher refuses resources that are not there.
+    LauncherLuaFile() { std::filesystem::create_directories(scratch_.path("resources")); }
+
     void writeScript(const std::string& fileName, const std::string& text) {
         std::vector<unsigned char> file = crypto::encryptScript(text);
         scratch_.write("resources/" + fileName, std::string(file.begin(), file.end()));

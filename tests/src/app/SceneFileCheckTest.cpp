@@ -87,6 +87,24 @@ TEST_F(UpdateScene, AnEmptyCheckListLeavesTheMarkerWhereTheLayoutPutIt) {
     lua_pop(L, 1);
 }
 
+// No update server answers: each try that fails says so on the screen, counted, with the string
+// table's "text_retry"; once one answers, the percentage is back.
+TEST_F(UpdateScene, WhileNoServerAnswersTheScreenSaysItTriesAgain) {
+    publish("Res/extra.png", "new picture");
+    show();
+    FileCheck::instance()->setRootServerUrls({server->refusedUrl(update_testing::kRootPath)});
+    // Frames of a second each: the growing pause passes without waiting for it.
+    ASSERT_TRUE(runUntil([&] { return listener->failed >= 2; }, 10s, 1.0f));
+    EXPECT_EQ(text(SceneFileCheck::shipStr),
+              "Checking the game files\nTrying the update server again (" +
+                  std::to_string(listener->failed) + ")");
+    EXPECT_FALSE(mainRan());
+
+    FileCheck::instance()->setRootServerUrls({rootUrl()});
+    ASSERT_TRUE(runUntil([&] { return listener->finished > 0; }, 10s, 1.0f));
+    EXPECT_EQ(text(SceneFileCheck::shipStr), "Checking the game files\n100%");
+}
+
 TEST_F(UpdateScene, NoScriptRunsBeforeTheCheckFinishesAndTheCheckStartsAfterThreeTenths) {
     publish("Res/extra.png", "new picture");
     server->delayAnswer("/base/Res/extra.png", 300ms);

@@ -11,6 +11,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "support/CapturedLog.h"
+#include "support/OffscreenFrame.h"
 #include "tests/src/ui/WidgetTestSupport.h"
 #include "ui/TextField.h"
 
@@ -71,14 +72,18 @@ TEST_F(TextFieldTest, TakesTheSpritesPlaceAndKeepsItWhereItWasOnScreen) {
     EXPECT_FLOAT_EQ(now.x, spriteOnScreen.x);
     EXPECT_FLOAT_EQ(now.y, spriteOnScreen.y);
 
-    // The field entered the running screen, so its input node is there, over the sprite.
+    // The field entered the running screen, so its input node is there, over the sprite, in a
+    // holder as large as the box; its one line starts a third of the box's height in, centred in
+    // the box's height.
     tern::TextInputNode* input = field->textInputNode();
-    EXPECT_EQ(input->parent(), field);
-    EXPECT_EQ(input->zOrder(), 4);
+    ASSERT_NE(input->parent(), nullptr);
+    EXPECT_EQ(input->parent()->parent(), field);
+    EXPECT_EQ(input->parent()->zOrder(), 4);
+    EXPECT_EQ(input->parent()->contentSize(), tern::Size(200, 40));
     EXPECT_EQ(input->delegate(), field);
-    EXPECT_EQ(input->dimensions(), tern::Size(200, 50));
+    EXPECT_EQ(input->dimensions(), tern::Size(0, 0));
     EXPECT_EQ(input->anchorPoint(), Point(0, 0.5f));
-    EXPECT_EQ(input->position(), Point(0, 10));
+    EXPECT_EQ(input->position(), Point(40.0f / 3, 20));
     EXPECT_EQ(input->fontSize(), 20);
     EXPECT_EQ(input->fontName(), "HelveticaNeue");
     EXPECT_EQ(input->placeholder(), "");
@@ -93,10 +98,10 @@ TEST_F(TextFieldTest, AFieldOnAParentlessSpriteIsPutInPlaceByTheScript) {
     EXPECT_EQ(field->parent(), nullptr);
     EXPECT_EQ(loose->parent(), field);
     EXPECT_EQ(loose->position(), Point(30, 40));
-    EXPECT_EQ(field->textInputNode()->parent(), nullptr);  // until it enters
+    EXPECT_EQ(field->textInputNode()->parent()->parent(), nullptr);  // until it enters
 
     screen->addChild(field);
-    EXPECT_EQ(field->textInputNode()->parent(), field);
+    EXPECT_EQ(field->textInputNode()->parent()->parent(), field);
     field->setAnimated(true);
     tapAt(Point(35, 47));  // the field's centre: (30, 40) in the screen
     EXPECT_TRUE(keyboardOpen(field));
@@ -291,6 +296,59 @@ TEST_F(TextFieldTest, ASpriteTooLowForAFontStillMakesAWorkingField) {
         EXPECT_EQ(field->text(), "ab") << c.height;
         field->removeFromParent();
     }
+}
+
+// What the field shows: the text inside the box, a third of its height in from its left edge, and
+// a text longer than the box on one line whose end stays in view, nothing of it outside the box.
+TEST_F(TextFieldTest, TheTextStaysInsideItsBox) {
+    testing_support::OffscreenFrame frame(240, 80);
+    ASSERT_TRUE(frame.ready());
+    tern::Node* box = tern::Node::create();
+    box->setContentSize(tern::Size(200, 40));
+    box->setAnchorPoint(Point(0.5f, 0.5f));
+    box->setPosition(120, 40);
+    tern::Node* holder = tern::Node::create();
+    holder->addChild(box);
+    screen->addChild(holder);
+    TextField* field = TextField::TextFieldWithSprite(box);
+    ASSERT_NE(field, nullptr);
+    field->setTextColorWithR(255, 255, 255, 255);
+
+    // The box spans x 20 to 220 and y 20 to 60 (from the bottom); its text belongs within x 33 to
+    // 207 (a padding of 40 / 3). Rows of the image start at the top.
+    struct Lit {
+        int left = 1000, right = -1, top = 1000, bottom = -1;
+    };
+    auto lit = [&](const tern::Image& image) {
+        Lit found;
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                if (image.pixel(x, y).r < 128) continue;
+                found.left = std::min(found.left, x);
+                found.right = std::max(found.right, x);
+                found.top = std::min(found.top, y);
+                found.bottom = std::max(found.bottom, y);
+            }
+        }
+        return found;
+    };
+    field->setText("Wg");
+    const Lit shortText = lit(frame.draw(holder));
+    ASSERT_LT(shortText.right, 240) << "nothing drawn";
+    EXPECT_GE(shortText.left, 33);
+    EXPECT_LE(shortText.left, 37) << "the text starts at the left padding";
+    EXPECT_GE(shortText.top, 20);
+    EXPECT_LT(shortText.bottom, 60);
+
+    field->setText(
+        "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW.");
+    const tern::Image& image = frame.draw(holder);
+    const Lit longText = lit(image);
+    EXPECT_GE(longText.left, 33);
+    EXPECT_LE(longText.right, 207);
+    EXPECT_GT(longText.right, 198) << "the line's end is in view at the right padding";
+    EXPECT_GE(longText.top, 20);
+    EXPECT_LT(longText.bottom, 60) << "nothing below the box";
 }
 
 TEST_F(TextFieldTest, TextColourTakesWholeBytes) {

@@ -17,7 +17,8 @@ import java.util.concurrent.locks.LockSupport;
  *
  * <p>Exit status: 0 after a time limit or when the window is closed, the status the engine asked
  * for after an exit request, 1 when the library cannot be loaded, the engine fails or the Lua file
- * of --run-lua fails, 2 for a bad command line or script, or a window that cannot be opened.
+ * of --run-lua fails or a snapshot cannot be written, 2 for a bad command line or script, or a
+ * window that cannot be opened.
  * After a signal the JVM's own status.
  */
 public final class DesktopLauncher {
@@ -29,6 +30,8 @@ public final class DesktopLauncher {
     private static final long RENDER_STACK_BYTES = 16L << 20;
 
     private static volatile boolean stopRequested;
+    // A snapshot asked for and not written: the run reports it in its status.
+    private static volatile boolean snapshotFailed;
     private static final CountDownLatch loopFinished = new CountDownLatch(1);
 
     private DesktopLauncher() {}
@@ -46,8 +49,7 @@ public final class DesktopLauncher {
                     ? InputScript.empty()
                     : InputScript.read(Paths.get(options.scriptFile));
         } catch (IllegalArgumentException e) {
-            System.err.println("launcher: " + e.getMessage());
-            System.err.println(LaunchOptions.USAGE);
+            System.err.println("launcher: " + e.getMessage() + " (--help lists the options)");
             System.exit(2);
             return;
         } catch (IOException e) {
@@ -127,9 +129,6 @@ public final class DesktopLauncher {
                 + " surface");
         System.out.println(options.window ? "launcher: drawing in a window"
                 : drawing ? "launcher: drawing off-screen" : "launcher: not drawing");
-        if (options.snapshotDirectory != null) {
-            new File(options.snapshotDirectory).mkdirs();
-        }
         if (options.luaFile != null) {
             String path = new File(options.luaFile).getAbsolutePath();
             if (!EngineRenderer.nativeRunScriptFile(path)) {
@@ -188,7 +187,12 @@ public final class DesktopLauncher {
         double seconds = (System.nanoTime() - start) / 1e9;
         System.out.printf("launcher: stopped by %s after %.3f s and %d frames%n", reason, seconds,
                 frames);
-        return reason.equals("exit request") ? EngineRenderer.nativeExitStatus() : 0;
+        int status = reason.equals("exit request") ? EngineRenderer.nativeExitStatus() : 0;
+        if (snapshotFailed && status == 0) {
+            System.err.println("launcher: a snapshot could not be written; ending with status 1");
+            return 1;
+        }
+        return status;
     }
 
     private static void snapshot(String path) {
@@ -197,6 +201,7 @@ public final class DesktopLauncher {
             System.out.println("launcher: wrote " + absolute);
         } else {
             System.err.println("launcher: cannot write the snapshot " + absolute);
+            snapshotFailed = true;
         }
     }
 

@@ -1,7 +1,22 @@
 package com.zarv.tern;
 
+import java.io.File;
+import java.net.URI;
+import java.net.URISyntaxException;
+import java.util.Set;
+
 /** The desktop launcher's command line. */
 final class LaunchOptions {
+    /**
+     * The largest surface side: the largest texture the engine reads a frame back into, far
+     * beyond any screen. A larger surface would ask the GL driver for more than it can give.
+     */
+    static final int MAX_SIDE = 8192;
+
+    private static final Set<String> VALUE_OPTIONS = Set.of("--size", "--resources", "--writable",
+            "--time-limit", "--script", "--run-lua", "--library", "--root-server",
+            "--snapshot-every", "--snapshot-dir", "--snapshot-at-exit", "--update-report");
+
     static final String USAGE =
             "usage: launcher --resources DIR --writable DIR [--size WIDTHxHEIGHT]"
             + " [--time-limit SECONDS] [--script FILE] [--run-lua FILE] [--library PATH]"
@@ -64,11 +79,12 @@ final class LaunchOptions {
                 options.window = true;
                 continue;
             }
-            if (i + 1 >= args.length) {
-                throw new IllegalArgumentException(option.startsWith("--")
-                        ? option + " needs a value"
+            if (!VALUE_OPTIONS.contains(option)) {
+                throw new IllegalArgumentException(option.startsWith("-")
+                        ? "unknown option '" + option + "'"
                         : "unexpected argument '" + option + "'");
             }
+            if (i + 1 >= args.length) throw new IllegalArgumentException(option + " needs a value");
             String value = args[++i];
             switch (option) {
                 case "--size":
@@ -93,7 +109,7 @@ final class LaunchOptions {
                     options.library = value;
                     break;
                 case "--root-server":
-                    options.rootServer = value;
+                    options.rootServer = rootServer(value);
                     break;
                 case "--snapshot-every":
                     options.snapshotEvery = positiveInteger(value, "--snapshot-every");
@@ -126,6 +142,7 @@ final class LaunchOptions {
         if (options.window && !options.draw) {
             throw new IllegalArgumentException("--window needs drawing; drop --no-draw");
         }
+        options.checkPaths();
         String display = System.getenv("DISPLAY");
         if (options.window && (display == null || display.isEmpty())) {
             throw new IllegalArgumentException("--window needs a display, and DISPLAY is not set");
@@ -140,6 +157,63 @@ final class LaunchOptions {
         }
         width = positiveInteger(parts[0], "--size width");
         height = positiveInteger(parts[1], "--size height");
+        if (width > MAX_SIDE || height > MAX_SIDE) {
+            throw new IllegalArgumentException(
+                    "--size '" + value + "' is larger than " + MAX_SIDE + " pixels a side");
+        }
+    }
+
+    /**
+     * http://HOST[:PORT]/PATH (or https): what the update check can ask. Anything else would
+     * start a check that can never be answered.
+     */
+    private static String rootServer(String value) {
+        String problem;
+        try {
+            URI uri = new URI(value);
+            String scheme = uri.getScheme();
+            if (scheme == null || !(scheme.equals("http") || scheme.equals("https"))) {
+                problem = "is not an http:// or https:// URL";
+            } else if (uri.getHost() == null || uri.getHost().isEmpty()) {
+                problem = "names no host";
+            } else if (uri.getRawPath() == null || uri.getRawPath().length() < 2) {
+                problem = "names no path after the host";
+            } else if (uri.getRawQuery() != null || uri.getRawFragment() != null
+                    || uri.getRawUserInfo() != null) {
+                problem = "must be http://HOST[:PORT]/PATH, without a query, fragment or user";
+            } else {
+                return value;
+            }
+        } catch (URISyntaxException e) {
+            problem = "is not a URL (" + e.getReason() + ")";
+        }
+        throw new IllegalArgumentException("--root-server '" + value + "' " + problem);
+    }
+
+    /** What the run reads and writes must be there, or be makeable, before anything starts. */
+    private void checkPaths() {
+        if (!new File(resourceDirectory).isDirectory()) {
+            throw new IllegalArgumentException(
+                    "--resources '" + resourceDirectory + "' is not a directory");
+        }
+        requireDirectory(writableDirectory, "--writable");
+        if (snapshotDirectory != null) requireDirectory(snapshotDirectory, "--snapshot-dir");
+        if (snapshotAtExit != null) {
+            File parent = new File(snapshotAtExit).getAbsoluteFile().getParentFile();
+            if (parent == null || !parent.isDirectory()) {
+                throw new IllegalArgumentException("--snapshot-at-exit '" + snapshotAtExit
+                        + "': its directory does not exist");
+            }
+        }
+    }
+
+    private static void requireDirectory(String path, String option) {
+        File directory = new File(path);
+        directory.mkdirs();
+        if (!directory.isDirectory()) {
+            throw new IllegalArgumentException(
+                    option + " '" + path + "' is not a directory and cannot be made one");
+        }
     }
 
     private static int positiveInteger(String text, String what) {
