@@ -21,7 +21,7 @@
 #include "engine/data/PropertyList.h"
 #include "engine/files/FileUtils.h"
 #include "support/ChildProcess.h"
-#include "support/NginxServer.h"
+#include "support/NginxSite.h"
 #include "support/ScratchDirectory.h"
 #include "update/Md5.h"
 
@@ -30,7 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_support::ChildProcess;
-using testing_support::NginxServer;
+using testing_support::NginxSite;
 using List = std::map<std::string, std::string>;
 
 constexpr char kRootPathSegments[] = "k3v9x2m7q1w8e5r4t6y0u2/p4s7d1f8g3h6j9k/z2x5c8v1b4n7m0q3w6";
@@ -106,7 +106,7 @@ class UpdateCrash : public ::testing::Test {
     const std::string tree = scratch.path("tree") + "/";
     const std::string packaged = scratch.path("packaged") + "/";
     const std::string start = scratch.path("start") + "/";
-    std::unique_ptr<NginxServer> nginx;
+    std::unique_ptr<NginxSite> nginx;
     List serverList;
     List staticList;
     // The names a pass must fetch: the server's entry matches no packaged copy.
@@ -115,11 +115,12 @@ class UpdateCrash : public ::testing::Test {
     std::vector<std::string> added;
 
     void SetUp() override {
-        if (!NginxServer::installed()) {
+        if (!NginxSite::installed()) {
             GTEST_SKIP() << "nginx is not installed here (tools/install-deps installs it)";
         }
-        nginx = std::make_unique<NginxServer>(tree, scratch.path("nginx"), NginxServer::freePort());
-        ASSERT_TRUE(nginx->ready()) << "nginx did not start";
+        nginx = std::make_unique<NginxSite>(scratch.path("nginx") + "/", tree,
+                                            std::vector<NginxSite::Server>{{}});
+        ASSERT_TRUE(nginx->running()) << "nginx did not start: " << nginx->errors();
 
         // The packaged copies, and their list.
         for (int i = 0; i < kPackaged; ++i)

@@ -13,48 +13,27 @@
 
 #include "support/ChildProcess.h"
 #include "support/FileWatch.h"
-#include "tests/src/update/NginxSite.h"
+#include "support/NginxSite.h"
 #include "tests/src/update/UpdateFixture.h"
 
 namespace {
 
 using namespace update_testing;
 using testing_support::ChildProcess;
+using testing_support::NginxSite;
 
 constexpr char kRootPathSegments[] = "k3v9x2m7q1w8e5r4t6y0u2/p4s7d1f8g3h6j9k/z2x5c8v1b4n7m0q3w6";
 
 class NginxServed : public UpdateFixture {
   protected:
-    int port = freePort();
     std::string tree = scratch.path("tree") + "/";
     std::string nginxDir = scratch.path("nginx") + "/";
 
-    std::unique_ptr<ChildProcess> startNginx() {
-        scratch.write("nginx/logs/.keep", "");
-        std::ostringstream config;
-        config << "daemon off;\nmaster_process off;\npid " << nginxDir << "nginx.pid;\n"
-               << "error_log " << nginxDir << "logs/error.log;\n"
-               << "events { worker_connections 64; }\n"
-               << "http {\n  access_log " << nginxDir << "logs/access.log;\n"
-               << "  client_body_temp_path " << nginxDir << "body;\n"
-               << "  proxy_temp_path " << nginxDir << "proxy;\n"
-               << "  fastcgi_temp_path " << nginxDir << "fastcgi;\n"
-               << "  uwsgi_temp_path " << nginxDir << "uwsgi;\n"
-               << "  scgi_temp_path " << nginxDir << "scgi;\n"
-               << "  server {\n    listen 127.0.0.1:" << port << ";\n    root " << tree
-               << ";\n    default_type application/octet-stream;\n  }\n}\n";
-        std::string path = scratch.write("nginx/nginx.conf", config.str());
-        auto nginx = std::make_unique<ChildProcess>(
-            std::vector<std::string>{kNginx, "-p", nginxDir, "-c", path});
-        auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (!accepts(port) && std::chrono::steady_clock::now() < deadline) {
-            if (nginx->wait(0ms)) break;
-            std::this_thread::yield();
-        }
-        return nginx;
-    }
+    // Its port is known before nginx starts: the published tree names it.
+    NginxSite::Server server;
+    std::unique_ptr<NginxSite> nginx;
 
-    std::string accessLog() const { return nginxDir + "logs/access.log"; }
+    std::string accessLog() const { return nginx->accessLog(); }
 
     // Requests that an access log holds for a path.
     static int served(const std::string& log, const std::string& path) {
@@ -90,10 +69,10 @@ class NginxServed : public UpdateFixture {
     }
 
     // Stops nginx and gives its whole access log: a request nginx has taken is in it by then.
-    std::string finalLog(ChildProcess& nginx) const {
-        nginx.sendSignal(SIGQUIT);
-        EXPECT_TRUE(nginx.wait(10s).has_value()) << "nginx did not stop";
-        std::ifstream in(accessLog(), std::ios::binary);
+    std::string finalLog() {
+        const std::string path = accessLog();
+        nginx.reset();
+        std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
@@ -104,7 +83,7 @@ class NginxServed : public UpdateFixture {
                                          "--out",
                                          tree,
                                          "--base-url",
-                                         "http://127.0.0.1:" + std::to_string(port) + "/",
+                                         "http://127.0.0.1:" + std::to_string(server.port) + "/",
                                          "--root-path",
                                          kRootPathSegments};
         argv.insert(argv.end(), extra.begin(), extra.end());
@@ -117,7 +96,7 @@ class NginxServed : public UpdateFixture {
 };
 
 TEST_F(NginxServed, APublishedTreeUpdatesTheGameAndASecondStartFetchesNothing) {
-    if (::access(kNginx, X_OK) != 0) {
+    if (!NginxSite::installed()) {
         GTEST_SKIP() << "nginx is not installed here (tools/install-deps installs it)";
     }
     // Packaged: the state the app shipped with.
@@ -139,10 +118,10 @@ TEST_F(NginxServed, APublishedTreeUpdatesTheGameAndASecondStartFetchesNothing) {
     EXPECT_NE(published.find("refusing to publish Res/bad\\name.png"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(tree + "Res/bad\\name.png"));
 
-    auto nginx = startNginx();
-    ASSERT_TRUE(accepts(port)) << "nginx did not start";
-    std::string root = "http://127.0.0.1:" + std::to_string(port) + "/" + kRootPathSegments +
-                       "/server_zarv_a.php?version=1.14";
+    nginx = std::make_unique<NginxSite>(nginxDir, tree, std::vector<NginxSite::Server>{server});
+    ASSERT_TRUE(nginx->running()) << "nginx did not start: " << nginx->errors();
+    std::string root =
+        nginx->url(std::string(kRootPathSegments) + "/server_zarv_a.php?version=1.14");
     ASSERT_TRUE(runPass({root}));
     EXPECT_EQ(listener->failed, 0);
     EXPECT_EQ(stored("scripts/main.lcp"), "main, second edition");
@@ -155,7 +134,7 @@ TEST_F(NginxServed, APublishedTreeUpdatesTheGameAndASecondStartFetchesNothing) {
     ASSERT_TRUE(runPass({root}));
     EXPECT_TRUE(logShows({{"filelistmd5.txt", 2}}));
     // Nothing else, in either pass.
-    const std::string log = finalLog(*nginx);
+    const std::string log = finalLog();
     EXPECT_EQ(served(log, "Res/ui/a.png"), 0) << log;
     EXPECT_EQ(served(log, "scripts/main.lcp"), 1) << log;
     EXPECT_EQ(served(log, "plist/dbStr.plist"), 1) << log;

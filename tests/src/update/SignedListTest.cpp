@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "support/ChildProcess.h"
-#include "tests/src/update/NginxSite.h"
+#include "support/NginxSite.h"
 #include "tests/src/update/UpdateFixture.h"
 #include "update/UpdateTrust.h"
 
@@ -17,6 +17,7 @@ namespace {
 
 using namespace update_testing;
 using testing_support::ChildProcess;
+using testing_support::NginxSite;
 namespace fs = std::filesystem;
 
 constexpr char kOpenssl[] = "/usr/bin/openssl";
@@ -25,7 +26,7 @@ constexpr char kRootPathSegments[] = "k3v9x2m7q1w8e5r4t6y0u2/p4s7d1f8g3h6j9k/z2x
 class SignedUpdate : public UpdateFixture {
   protected:
     void SetUp() override {
-        if (::access(kNginx, X_OK) != 0 || ::access(kOpenssl, X_OK) != 0) {
+        if (!NginxSite::installed() || ::access(kOpenssl, X_OK) != 0) {
             GTEST_SKIP() << "nginx or openssl is not installed (tools/install-deps installs both)";
         }
         scratch.write("nginx/.keep", "");
