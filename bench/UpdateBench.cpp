@@ -28,12 +28,15 @@
 #include "engine/scene/Director.h"
 #include "support/FixtureServer.h"
 #include "support/MainThreadPump.h"
+#include "support/PassListener.h"
 #include "update/FileCheck.h"
 #include "update/FileCheckDelegate.h"
 #include "update/ListSignature.h"
 #include "update/Md5.h"
 
 namespace {
+
+using testing_support::PassListener;
 
 namespace fs = std::filesystem;
 constexpr int kEntries = 100000;
@@ -111,16 +114,6 @@ void BM_BareHashMapLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_BareHashMapLoop)->Unit(benchmark::kMillisecond);
 
-class Finish : public tern::Object, public FileCheckDelegate {
-  public:
-    void checkFinish() override { finished = true; }
-    void checkOneFinish() override {}
-    void cancelBecauseOf() override {}
-    void failWithError() override { ++failed; }
-    bool finished = false;
-    int failed = 0;
-};
-
 // The whole pass over the unchanged entries, frame after frame. The first step also reads the list
 // (BM_LoadList times that alone); the counters give it and the longest of the skipping frames, in
 // milliseconds.
@@ -139,7 +132,7 @@ void BM_CheckUnchangedEntries(benchmark::State& state) {
         state.PauseTiming();
         tern::AutoreleasePool pool;
         check->init();
-        auto* finish = new Finish();
+        auto* finish = new PassListener();
         check->addDelegate(finish);
         // The writable directory is the current one here (no activity), so the list read is the
         // one written above; the version request goes nowhere and is released below.
@@ -226,7 +219,7 @@ void BM_FramesOfA100000EntryListArriving(benchmark::State& state) {
         tern::AutoreleasePool pool;
         check->init();
         check->setRootServerUrls({server.url("/root/server_zarv_a.php")});
-        auto* finish = new Finish();
+        auto* finish = new PassListener();
         check->addDelegate(finish);
         state.ResumeTiming();
         check->check();

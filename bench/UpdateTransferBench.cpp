@@ -21,25 +21,18 @@
 #include "engine/scene/Director.h"
 #include "support/FixtureServer.h"
 #include "support/MainThreadPump.h"
+#include "support/PassListener.h"
 #include "update/FileCheck.h"
 #include "update/FileCheckDelegate.h"
 #include "update/Md5.h"
 
 namespace {
 
+using testing_support::PassListener;
+
 namespace fs = std::filesystem;
 constexpr int kFiles = 1000;
 constexpr size_t kFileSize = 10 * 1024;
-
-class Finish : public tern::Object, public FileCheckDelegate {
-  public:
-    void checkFinish() override { finished = true; }
-    void checkOneFinish() override {}
-    void cancelBecauseOf() override {}
-    void failWithError() override { ++failed; }
-    bool finished = false;
-    int failed = 0;
-};
 
 struct Site {
     fs::path root = fs::temp_directory_path() / ("update_transfer." + std::to_string(::getpid()));
@@ -84,7 +77,7 @@ void prepareEngine(const Site& s) {
 
 // Untimed: the writable directory emptied but for the packaged tree, and the checker made ready
 // for a pass against `server`, with a listener that sees it end.
-Finish* readyPass(const Site& s, const testing_support::FixtureServer& server) {
+PassListener* readyPass(const Site& s, const testing_support::FixtureServer& server) {
     for (const auto& entry : fs::directory_iterator(s.root / "writable")) {
         if (entry.path().filename() != "Res") fs::remove_all(entry.path());
     }
@@ -92,13 +85,13 @@ Finish* readyPass(const Site& s, const testing_support::FixtureServer& server) {
     FileCheck* check = FileCheck::instance();
     check->init();
     check->setRootServerUrls({server.url("/root/server_zarv_a.php")});
-    auto* finish = new Finish();
+    auto* finish = new PassListener();
     check->addDelegate(finish);
     return finish;
 }
 
 // Untimed: the pass's outcome, and the checker idle again.
-void endPass(benchmark::State& state, Finish* finish) {
+void endPass(benchmark::State& state, PassListener* finish) {
     if (!finish->finished || finish->failed != 0) state.SkipWithError("the pass failed");
     FileCheck::instance()->init();
     finish->release();
@@ -111,7 +104,7 @@ void BM_UpdateOf1000Files(benchmark::State& state) {
     prepareEngine(s);
     for (auto _ : state) {
         state.PauseTiming();
-        Finish* finish = readyPass(s, server);
+        PassListener* finish = readyPass(s, server);
         state.ResumeTiming();
         FileCheck::instance()->check();
         testing_support::pumpMainThreadUntil([&] { return finish->finished; },
@@ -135,7 +128,7 @@ void BM_UpdateOf1000FilesAt60Hz(benchmark::State& state) {
     uint64_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Finish* finish = readyPass(s, server);
+        PassListener* finish = readyPass(s, server);
         state.ResumeTiming();
         uint64_t first = director->frameCount();
         auto next = std::chrono::steady_clock::now();

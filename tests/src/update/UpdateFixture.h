@@ -22,6 +22,7 @@
 #include "support/EngineSetup.h"
 #include "support/FixtureServer.h"
 #include "support/MainThreadPump.h"
+#include "support/PassListener.h"
 #include "support/ScratchDirectory.h"
 #include "update/FileCheck.h"
 #include "update/FileCheckDelegate.h"
@@ -32,16 +33,7 @@ namespace update_testing {
 using namespace std::chrono_literals;
 
 // Counts what the checker tells it.
-class Listener : public tern::Object, public FileCheckDelegate {
-  public:
-    void checkFinish() override { ++finished; }
-    void checkOneFinish() override { ++oneFinished; }
-    void cancelBecauseOf() override {}
-    void failWithError() override { ++failed; }
-    int finished = 0;
-    int oneFinished = 0;
-    int failed = 0;
-};
+using Listener = testing_support::PassListener;
 
 inline const std::string kRootPath = "/root/server_zarv_a.php";
 

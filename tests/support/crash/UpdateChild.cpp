@@ -15,20 +15,11 @@
 #include "support/EmbeddedJvm.h"
 #include "support/EngineSetup.h"
 #include "support/MainThreadPump.h"
+#include "support/PassListener.h"
 #include "update/FileCheck.h"
 #include "update/FileCheckDelegate.h"
 
 namespace {
-
-class Listener : public tern::Object, public FileCheckDelegate {
-  public:
-    void checkFinish() override { finished = true; }
-    void checkOneFinish() override {}
-    void cancelBecauseOf() override {}
-    void failWithError() override { ++failed; }
-    bool finished = false;
-    int failed = 0;
-};
 
 int usage(const char* problem) {
     std::fprintf(stderr, "update_crash_child: %s\n", problem);
@@ -59,7 +50,7 @@ int main(int argc, char** argv) {
     testing_support::activity::setAnswer("getPhonePath", writable);
     testing_support::bootDirector(320, 480);
     tern::FileUtils::shared()->setResourceRoot(packaged);
-    auto* listener = new Listener();
+    auto* listener = new testing_support::PassListener();
     FileCheck* check = FileCheck::instance();
     check->init();
     check->setRootServerUrls({root});
