@@ -94,9 +94,10 @@ class MyLua : public tern::Object {
     // utilities. Errors are reported, never raised; a missing file runs nothing.
     static void loadLua(const char* name);
     // The loader's compile step: decrypts an encrypted script file's content in place and compiles
-    // its text (up to the first NUL) as the chunk "@name", leaving the chunk or the compile error on
-    // the stack; no file (null) is an empty script. `status` is luaL_loadbuffer's, or a (negative)
-    // AesStatus for a damaged file, which leaves nothing on the stack; `text` is what was compiled.
+    // its text (up to the first NUL) as the chunk "@name", leaving the chunk or the compile error
+    // on the stack; no file (null) is an empty script. `status` is luaL_loadbuffer's, or a
+    // (negative) AesStatus for a damaged file, which leaves nothing on the stack; `text` is what
+    // was compiled.
     struct CompiledScript {
         int status;
         std::string_view text;

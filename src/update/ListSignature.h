@@ -2,8 +2,9 @@
 // file published beside the list ("filelist-hd.plist.sig") carries the list's release number and
 // the signature over the list's name, that number and the list's bytes, so the list keeps its
 // format. What is signed holds the SHA-256 digest of the list rather than its bytes, so that
-// verifying costs one fast pass over the list. The checker keeps the signature file of the list it stored beside it: its number is the
-// floor below which no later list is taken, so an old release cannot be replayed.
+// verifying costs one fast pass over the list. The checker keeps the signature file of the list it
+// stored beside it: its number is the floor below which no later list is taken, so an old release
+// cannot be replayed.
 //
 // The signature file is two lines of text:
 //     release 12

@@ -2,8 +2,8 @@
 // frames with a fixed dt.
 #pragma once
 
-#include "engine/scene/Director.h"
 #include "engine/graphics/GLView.h"
+#include "engine/scene/Director.h"
 
 namespace testing_support {
 

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Colour.h"
-#include "engine/scene/Director.h"
 #include "engine/graphics/GLView.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/RenderContext.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 
 namespace testing_support {

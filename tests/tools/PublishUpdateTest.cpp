@@ -55,7 +55,7 @@ TEST(PublishUpdateCommandLine, FailsCleanlyAndWritesNothingOutsideItsTarget) {
     for (const Case& c : cases) {
         std::vector<std::string> argv = {
             PUBLISHUPDATE_PROGRAM, "--resources",       resources,     "--out", out,
-            "--base-url",       "http://127.0.0.1/", "--root-path", "a/b/c"};
+            "--base-url",          "http://127.0.0.1/", "--root-path", "a/b/c"};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         ChildProcess tool(argv);
         EXPECT_EQ(tool.wait(30s), c.status) << c.message << "\n" << tool.errors();

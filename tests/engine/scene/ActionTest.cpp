@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Retained.h"
 #include "engine/scene/Action.h"
 #include "engine/scene/ActionManager.h"
 #include "engine/scene/CallFunc.h"
 #include "engine/scene/Composition.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Fading.h"
 #include "engine/scene/Motion.h"
-#include "engine/base/Retained.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "support/EngineSetup.h"
 

@@ -6,14 +6,14 @@
 #include <thread>
 #include <vector>
 
-#include "engine/scene/Action.h"
 #include "engine/base/MainThread.h"
 #include "engine/base/Retained.h"
+#include "engine/graphics/GLView.h"
+#include "engine/scene/Action.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/Scheduler.h"
-#include "engine/graphics/GLView.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
 #include "support/EngineSetup.h"
 
 namespace tern {

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "engine/scene/ProgressTo.h"
 #include "engine/base/Retained.h"
-#include "engine/scene/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/graphics/SpriteFrame.h"
 #include "engine/graphics/SpriteFrameCache.h"
 #include "engine/graphics/TextureCache.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/LayerColour.h"
 #include "engine/scene/ProgressTimer.h"
+#include "engine/scene/ProgressTo.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "support/CapturedLog.h"

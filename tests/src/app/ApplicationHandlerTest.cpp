@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/NativeInit.h"
-#include "engine/scene/Application.h"
 #include "engine/lua/LuaEngine.h"
+#include "engine/scene/Application.h"
 #include "scripting/LuaEventHandler.h"
 #include "support/ChildProcess.h"
 #include "support/ScratchDirectory.h"

@@ -5,14 +5,14 @@
 #include <algorithm>
 
 #include "engine/base/Retained.h"
-#include "engine/scene/Application.h"
-#include "engine/scene/Director.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/graphics/DrawingPrimitives.h"
 #include "engine/graphics/GLState.h"
 #include "engine/graphics/GLView.h"
 #include "engine/graphics/TextureCache.h"
 #include "engine/jni/Jni.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "support/CapturedLog.h"
 #include "support/EmbeddedJvm.h"

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "engine/scene/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/graphics/GLState.h"
 #include "engine/graphics/RenderContext.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/TextureCache.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/LayerColour.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"

@@ -9,9 +9,9 @@
 
 #include "app/SceneFileCheck.h"
 #include "engine/base/Retained.h"
-#include "engine/scene/Director.h"
 #include "engine/layout/LayoutAnimationManager.h"
 #include "engine/lua/LuaEngine.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TtfLabel.h"
 #include "src/update/UpdateFixture.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/base/MainThread.h"
-#include "engine/scene/Director.h"
 #include "engine/network/HttpRequest.h"
+#include "engine/scene/Director.h"
 #include "engine/script/ScriptEngine.h"
 #include "net/MyClient.h"
 #include "scripting/LuaBindings.h"

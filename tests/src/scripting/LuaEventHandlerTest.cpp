@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "engine/base/Retained.h"
-#include "engine/scene/Director.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/layout/LayoutAnimationManager.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/NodeLoaderLibrary.h"
 #include "engine/lua/LuaBinding.h"
+#include "engine/scene/Director.h"
 #include "engine/script/ScriptEngine.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "engine/widgets/ControlButton.h"

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/base/Retained.h"
-#include "engine/scene/Director.h"
 #include "engine/lua/LuaBinding.h"
 #include "engine/lua/LuaFunctionRefs.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/script/ScriptEngine.h"
 #include "scripting/LuaBindings.h"

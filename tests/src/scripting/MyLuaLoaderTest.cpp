@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "crypto/ScriptFile.h"
-#include "engine/scene/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/graphics/SpriteFrameCache.h"
 #include "engine/graphics/TextureCache.h"
 #include "engine/lua/LuaEngine.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "scripting/LuaBindings.h"
 #include "scripting/MyLua.h"

@@ -4,9 +4,9 @@
 #include <lua.hpp>
 
 #include "app/NativeInit.h"
+#include "engine/lua/LuaEngine.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
-#include "engine/lua/LuaEngine.h"
 #include "support/BareThread.h"
 #include "support/EngineSetup.h"
 

@@ -6,10 +6,10 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Object.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/Scheduler.h"
 #include "engine/lua/LuaEngine.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scheduler.h"
 #include "scripting/LuaBindings.h"
 #include "scripting/NSObject.h"
 #include "support/CapturedLog.h"

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "engine/base/String.h"
-#include "engine/scene/Director.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/layout/LayoutAnimationManager.h"
 #include "engine/layout/LayoutFileNode.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/NodeLoaderLibrary.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/LayerColour.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "engine/widgets/ControlButton.h"

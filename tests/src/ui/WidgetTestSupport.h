@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Director.h"
 #include "engine/graphics/GLView.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "support/EngineSetup.h"
 #include "tests/src/scripting/ScriptBridgeTest.h"
