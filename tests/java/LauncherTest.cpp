@@ -86,6 +86,16 @@ TEST_F(Launcher, BootsTheLibraryRendersAndStopsAtItsTimeLimit) {
     EXPECT_GT(stop.frames, 0);
 }
 
+// The option reaches the update check in the library, which would otherwise keep the build's one
+// request at a time.
+TEST_F(Launcher, HandsTheFileRequestsAtOnceToTheUpdateCheck) {
+    ChildProcess launcher(
+        command({"--no-draw", "--time-limit", "0.2", "--parallel-downloads", "3"}));
+    ASSERT_EQ(launcher.wait(kRunLimit), 0) << launcher.output() << launcher.errors();
+    EXPECT_NE(launcher.errors().find("FileCheck 3 file requests at once\n"), std::string::npos)
+        << launcher.errors();
+}
+
 TEST_F(Launcher, ReplaysAnInputScript) {
     const std::string script =
         scratch_.write("input.txt",
@@ -271,6 +281,13 @@ TEST_F(Launcher, RefusesABadCommandLineOrScriptWithAClearMessage) {
         {{"--size", "0x100"}, 2, "--size width '0' is not a positive integer"},
         {{"--time-limit", "soon"}, 2, "--time-limit 'soon' is not a positive number of seconds"},
         {{"--frobnicate", "1"}, 2, "unknown option '--frobnicate'"},
+        {{"--parallel-downloads", "0"}, 2, "--parallel-downloads '0' is not a number from 1 to 16"},
+        {{"--parallel-downloads", "17"},
+         2,
+         "--parallel-downloads '17' is not a number from 1 to 16"},
+        {{"--parallel-downloads", "four"},
+         2,
+         "--parallel-downloads 'four' is not a number from 1 to 16"},
         {{"--script"}, 2, "--script needs a value"},
         {{"--script", badScript}, 2, badScript + ":2: unknown key 'home' (back or menu)"},
         {{"--script", backwards}, 2, backwards + ":2: time 0.2 comes before the previous event's"},
