@@ -87,7 +87,7 @@ class FileCheck::FileRequest : public tern::Object, public URLDownloadDelegate {
 
     const std::string& name() const { return name_; }
     bool ended() const { return ended_; }
-    bool stored() const { return !temporary_.empty(); }
+    bool verified() const { return !temporary_.empty(); }
     const std::string& md5() const { return md5_; }
     const std::string& localPath() const { return localPath_; }
     // Hands the verified temporary file over to the store.
@@ -521,7 +521,7 @@ bool FileCheck::takeEnded() {
     inFlight_.erase(index_);
     const std::string name = request->name();
     unsigned generation = generation_;
-    if (!request->stored()) {
+    if (!request->verified()) {
         fileFailed(name);
         if (generation != generation_) return false;
         ++index_;

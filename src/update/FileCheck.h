@@ -144,6 +144,7 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     std::vector<tern::Retained<tern::Object>> delegates_;
     std::vector<std::string> rootServerUrls_;
     tern::Scheduler* scheduler_ = nullptr;
+    // The root-server, version or list request in flight; files have requests of their own.
     tern::Retained<URLDownload> currentDownload_;
 
     // On-demand names asked for while the pass's list is not known yet or while the end of a pass
