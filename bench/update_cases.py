@@ -2,6 +2,8 @@
 nginx on loopback serving a tree made by publishupdate, into an empty writable directory, beside
 one curl process fetching the same URLs in the same order over one kept connection and writing
 them, followed by one sync of what it wrote (bench/README.md, "The update through the launcher").
+The phone-link rows put bench/phonelink.py between the launcher and nginx and compare the update
+with the link's own transfer time (bench/README.md, "The phone link").
 
 Each case is published once; every round runs the launcher and the tool once each, in a shuffled
 order, each into a fresh empty directory, and round i of the one makes pair i with round i of the
@@ -40,6 +42,17 @@ CASES = [
      99_900, 5, 2.0),
 ]
 STARTUP_METRIC = "launcher start-up to the first request"
+# The phone link: its round trip and its rate in each direction.
+PHONE_RTT_MS = 50
+PHONE_RATE_MBIT = 20
+PHONE_FILES, PHONE_FILE_SIZE = 1000, 10 * 1024
+# metric, file requests at once (--parallel-downloads), rounds, target (launcher / link time)
+PHONE_CASES = [
+    ("phone link, 1,000 changed 10 KB files, launcher one at a time / link time", 1, 1, None),
+    ("phone link, 1,000 changed 10 KB files, launcher 4 at once / link time", 4, 3, None),
+    ("phone link, 1,000 changed 10 KB files, launcher 8 at once / link time", 8, 3, 2.0),
+    ("phone link, 1,000 changed 10 KB files, launcher 16 at once / link time", 16, 3, 2.0),
+]
 TARGETS = ["game", "game_jar", "publishupdate"]
 
 
@@ -114,10 +127,12 @@ class Case:
                 raise RuntimeError("%s did not store %s" % (what, name))
 
 
-def run_launcher(build, case, base_url, writable, report):
+def run_launcher(build, case, base_url, writable, report, parallel=0):
     command = [str(build / "game-launcher"), "--resources", str(case.packaged), "--writable",
                str(writable), "--no-draw", "--root-server", base_url + ROOT_PATH,
                "--time-limit", str(RUN_LIMIT), "--update-report", str(report)]
+    if parallel:
+        command += ["--parallel-downloads", str(parallel)]
     log = case.work / "launcher.log"
     with open(log, "w") as out:
         spawned = time.monotonic()
@@ -247,4 +262,63 @@ def measure(build, scale=1.0, only=""):
     q1, median, q3, low, high = quartiles(startups)
     rows.append((STARTUP_METRIC, seconds(median), "-", None, None, len(startups),
                  (q1, q3, low, high)))
+    return rows
+
+
+def start_phone_link(upstream_port):
+    """bench/phonelink.py in front of nginx; returns the process and its port."""
+    link = subprocess.Popen([sys.executable, str(TOP / "bench/phonelink.py"), "--upstream",
+                             "127.0.0.1:%d" % upstream_port, "--rtt-ms", str(PHONE_RTT_MS),
+                             "--rate-mbit", str(PHONE_RATE_MBIT)],
+                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, text=True)
+    line = link.stdout.readline().split()
+    if len(line) != 2 or line[0] != "listening":
+        link.kill()
+        raise RuntimeError("the phone link did not start")
+    return link, int(line[1])
+
+
+def measure_phone(build, scale=1.0, only=""):
+    """The phone-link rows whose metric holds ONLY (all when empty): each round of every row runs
+    the launcher once, rounds of all rows in a shuffled order; the reference is the time the link
+    needs to carry the changed files' bytes, plus one round trip."""
+    chosen = [c for c in PHONE_CASES if not only or only in c[0]]
+    if not chosen:
+        return []
+    with tempfile.TemporaryDirectory(prefix="phone-bench-") as scratch:
+        work = Path(scratch) / "case"
+        work.mkdir()
+        case = Case(build, work, PHONE_FILES, PHONE_FILE_SIZE, 0)
+        nginx, port = localnginx.start(work / "nginx", case.site,
+                                       http="keepalive_requests 1000000;")
+        link = None
+        try:
+            link, link_port = start_phone_link(port)
+            base_url = "http://127.0.0.1:%d/" % link_port
+            case.publish(base_url)
+            link_time = (sum(case.sizes.values()) * 8 / (PHONE_RATE_MBIT * 1e6) +
+                         PHONE_RTT_MS / 1e3)
+            runs = [(spec, i) for spec in chosen
+                    for i in range(max(1, int(round(spec[2] * scale))))]
+            random.shuffle(runs)
+            times = {spec[0]: [] for spec in chosen}
+            for spec, _ in runs:
+                directory = Path(tempfile.mkdtemp(prefix="round-", dir=work))
+                try:
+                    figures = run_launcher(build, case, base_url, directory / "phone",
+                                           directory / "report.txt", parallel=spec[1])
+                finally:
+                    shutil.rmtree(directory)
+                times[spec[0]].append(figures["time"])
+        finally:
+            if link:
+                link.terminate()
+                link.wait()
+            nginx.terminate()
+            nginx.wait()
+    rows = []
+    for metric, _, _, limit in chosen:
+        ratios = [t / link_time for t in times[metric]]
+        rows.append((metric, seconds(statistics.median(times[metric])), seconds(link_time),
+                     quartiles(ratios)[1], limit, len(ratios), _spread(ratios)))
     return rows

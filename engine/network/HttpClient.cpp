@@ -27,6 +27,7 @@ void HttpClient::start(HttpRequest* request) {
             auto carried = std::make_shared<HttpOutcome>(std::move(outcome));
             mainthread::post([this, id, carried] { deliver(id, std::move(*carried)); });
         });
+        if (connectionsPerHost_ > 0) worker_->setConnectionsPerHost(connectionsPerHost_);
     }
     const uint64_t id = ++lastId_;
     request->transferId_ = id;
@@ -45,6 +46,12 @@ void HttpClient::cancel(HttpRequest* request) {
     mainthread::setAwaited(running_.size());
     held->markCancelled();
     if (worker_) worker_->cancel(held->transferId_);
+}
+
+void HttpClient::setConnectionsPerHost(long connections) {
+    if (connections == connectionsPerHost_) return;
+    connectionsPerHost_ = connections;
+    if (worker_) worker_->setConnectionsPerHost(connections);
 }
 
 void HttpClient::shutdown() {

@@ -22,6 +22,8 @@ class HttpClient {
     // Cancels every running request without telling its delegate, then stops and joins the worker.
     // A request started afterwards starts the worker again. Also done when the process exits.
     void shutdown();
+    // At most this many connections to one host, kept and reused (0, the default: no limit).
+    void setConnectionsPerHost(long connections);
     // Requests started and not yet completed or cancelled.
     size_t runningCount() const { return running_.size(); }
 
@@ -40,6 +42,7 @@ class HttpClient {
     // Each running request is held here until its completion call has returned.
     std::map<uint64_t, Retained<HttpRequest>> running_;
     uint64_t lastId_ = 0;
+    long connectionsPerHost_ = 0;
     std::unique_ptr<HttpWorker> worker_;
 };
 

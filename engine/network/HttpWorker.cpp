@@ -301,6 +301,26 @@ void HttpWorker::cancel(uint64_t id) {
     curl_multi_wakeup(multi_);
 }
 
+void HttpWorker::setConnectionsPerHost(long connections) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        connectionsPerHost_ = connections;
+        connectionsChanged_ = true;
+    }
+    curl_multi_wakeup(multi_);
+}
+
+void HttpWorker::applyConnectionsPerHost() {
+    long connections = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!connectionsChanged_) return;
+        connectionsChanged_ = false;
+        connections = connectionsPerHost_;
+    }
+    curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, connections);
+}
+
 void HttpWorker::run() {
     std::vector<HttpJob> jobs;
     std::vector<uint64_t> cancels;
@@ -308,6 +328,7 @@ void HttpWorker::run() {
     for (;;) {
         takeRequests(jobs, cancels, stop);
         if (stop) break;
+        applyConnectionsPerHost();
         for (const HttpJob& job : jobs) begin(job);
         for (uint64_t id : cancels) {
             auto found = std::find_if(transfers_.begin(), transfers_.end(),

@@ -50,12 +50,16 @@ class HttpWorker {
 
     void add(HttpJob job);
     void cancel(uint64_t id);
+    // At most this many connections to one host (0: no limit); further transfers to it wait for
+    // one of them.
+    void setConnectionsPerHost(long connections);
 
   private:
     struct Transfer;
 
     void run();
     void takeRequests(std::vector<HttpJob>& jobs, std::vector<uint64_t>& cancels, bool& stop);
+    void applyConnectionsPerHost();
     void begin(const HttpJob& job);
     void collectFinished();
     void remove(Transfer* transfer);
@@ -64,10 +68,12 @@ class HttpWorker {
     CURLM* multi_;
     std::vector<std::unique_ptr<Transfer>> transfers_;  // worker thread only
 
-    std::mutex mutex_;  // guards the three requests below
+    std::mutex mutex_;  // guards the requests below
     std::vector<HttpJob> newJobs_;
     std::vector<uint64_t> cancelled_;
     bool stopping_ = false;
+    long connectionsPerHost_ = 0;
+    bool connectionsChanged_ = false;
 
     std::thread thread_;
 };

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <utility>
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
@@ -16,6 +18,7 @@
 #include "engine/graphics/GLView.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
+#include "engine/network/HttpClient.h"
 #include "platform/ActivityMethods.h"
 #include "scripting/MyLua.h"
 #include "update/FileCheckDelegate.h"
@@ -80,7 +83,87 @@ void logFailure(const ParsedList& list) {
     if (!list.failure.empty()) tern::log("%s", list.failure.c_str());
 }
 
+// The launcher's replacement of the build's file requests at once, or the build's.
+int configuredParallelRequests() {
+    std::string replacement = update::parallelRequestsOverride();
+    if (replacement.empty()) return GAME_UPDATE_PARALLEL_REQUESTS;
+    char* end = nullptr;
+    long requests = std::strtol(replacement.c_str(), &end, 10);
+    if (*end != '\0' || requests < 1 || requests > FileCheck::kMostParallelRequests) {
+        tern::log(texts::update::kParallelRefused, tern::quoteForLog(replacement).c_str(),
+                  FileCheck::kMostParallelRequests, GAME_UPDATE_PARALLEL_REQUESTS);
+        return GAME_UPDATE_PARALLEL_REQUESTS;
+    }
+    tern::log(texts::update::kParallelReplaced, static_cast<int>(requests));
+    return static_cast<int>(requests);
+}
+
 }  // namespace
+
+// One file of the check list on its way: its body verified by its MD5 when it is handed over, then
+// held, in its temporary file, until the entries before it are done. Released, it cancels its
+// transfer and removes what it holds.
+class FileCheck::FileRequest : public tern::Object, public URLDownloadDelegate {
+  public:
+    FileRequest(FileCheck* owner, int position, std::string name)
+        : owner_(owner), position_(position), name_(std::move(name)) {}
+    ~FileRequest() override {
+        if (!temporary_.empty()) std::remove(temporary_.c_str());
+    }
+
+    void start(const std::string& url, const std::string& directory) {
+        download_ = URLDownload::initWithRequest(url, directory, {}, this, FETCH_FILE);
+        download_->release();
+    }
+
+    const std::string& name() const { return name_; }
+    bool ended() const { return ended_; }
+    bool verified() const { return !temporary_.empty(); }
+    const std::string& md5() const { return md5_; }
+    const std::string& localPath() const { return localPath_; }
+    // Hands the verified temporary file over to the store.
+    std::string takeTemporary() { return std::exchange(temporary_, {}); }
+
+    bool holdsBodyInMemory(const std::string&) override { return false; }
+    bool acceptsBody(const std::string&, std::string_view) override { return false; }
+    bool acceptsFile(const std::string&, const std::string& md5,
+                     const std::string& temporaryPath) override {
+        if (!owner_->verifies(name_, md5)) return false;
+        md5_ = md5;
+        temporary_ = temporaryPath;
+        return true;
+    }
+    void downloadDidFinish(const std::string& localPath) override {
+        localPath_ = localPath;
+        end();
+    }
+    void downloadError() override {
+        // Whatever was verified before a later fault is not kept.
+        if (!temporary_.empty()) std::remove(takeTemporary().c_str());
+        end();
+    }
+    void rootServerLoadOk(const std::string&) override {}
+    void versionMd5LoadOk(const std::string&) override {}
+    void listSignatureLoadOk(const std::string&) override {}
+    void serverUnreachable() override {}
+
+  private:
+    void end() {
+        // The owner may release this request while it is told.
+        tern::Retained<FileRequest> self(this);
+        ended_ = true;
+        owner_->fileEnded(position_);
+    }
+
+    FileCheck* const owner_;
+    const int position_;
+    const std::string name_;
+    tern::Retained<URLDownload> download_;
+    bool ended_ = false;
+    std::string md5_;
+    std::string temporary_;
+    std::string localPath_;
+};
 
 FileCheck* FileCheck::_handle = nullptr;
 
@@ -101,6 +184,7 @@ void FileCheck::init() {
     localFileList_.reset();
     staticFileList_.reset();
     currentDownload_.reset();
+    cancelFiles();
     waitingRequesters_.clear();
     checkList_.clear();
     heldOnDemand_.clear();
@@ -110,11 +194,11 @@ void FileCheck::init() {
     index_ = count_ = 0;
     fetchingList_ = false;
     acceptedMd5_.clear();
-    acceptedTemporary_.clear();
     acceptedList_.reset();
     stopListRead();
     failedFiles_.clear();
     retryPause_ = kFirstRetryPause;
+    setParallelRequests(configuredParallelRequests());
 
     std::string replacement = update::rootServerOverride();
     if (!replacement.empty()) {
@@ -148,6 +232,7 @@ void FileCheck::check() {
             if (waitingRequesters_.count(checkList_[i])) heldOnDemand_.push_back(checkList_[i]);
         }
         scheduler_->unschedule(this, kUpdateKey);
+        cancelFiles();
         checkList_.clear();
         index_ = count_ = 0;
         listKnown_ = finishing_ = false;
@@ -331,10 +416,6 @@ FileCheck::Step FileCheck::stepFor(const std::string& name) const {
     return needsDownload(name) ? Step::Download : Step::Skip;
 }
 
-const std::string* FileCheck::currentEntry() const {
-    return index_ >= 0 && index_ < count_ ? &checkList_[index_] : nullptr;
-}
-
 void FileCheck::update(float) {
     // Nothing to walk before the pass's list is known (held on-demand names wait for it).
     if (!listKnown_) return;
@@ -347,10 +428,21 @@ void FileCheck::update(float) {
             finishPass();
             return;
         }
+        auto request = inFlight_.find(index_);
         if (stepFor(checkList_[index_]) == Step::Download) {
-            startFile(checkList_[index_]);
+            if (request == inFlight_.end()) {
+                startFile(index_);
+            } else if (request->second->ended()) {
+                if (!takeEnded()) return;
+                start = std::chrono::steady_clock::now();
+                continue;
+            }
+            scheduler_->unschedule(this, kUpdateKey);
+            fillWindow(start);
             return;
         }
+        // Stored meanwhile by an earlier entry of the same name.
+        if (request != inFlight_.end()) inFlight_.erase(request);
         // A run of unchanged names; the one that ends it, if any, is handled at once above.
         bool skipping = true;
         while (skipping && std::chrono::steady_clock::now() - start < kSkipBudget) {
@@ -413,6 +505,7 @@ void FileCheck::finishPass() {
     // Re-initialised, or a new pass started meanwhile (its list takes the held names).
     if (generation != generation_) return;
     finishing_ = false;
+    cancelFiles();
     checkList_.clear();
     index_ = count_ = 0;
     if (heldOnDemand_.empty()) return;
@@ -423,10 +516,44 @@ void FileCheck::finishPass() {
     rescheduleUpdate();
 }
 
-void FileCheck::startFile(const std::string& name) {
+void FileCheck::setParallelRequests(int requests) {
+    parallelRequests_ = std::clamp(requests, 1, kMostParallelRequests);
+    // One at a time needs no limit; several share as many kept connections.
+    tern::HttpClient::shared().setConnectionsPerHost(parallelRequests_ > 1 ? parallelRequests_ : 0);
+}
+
+void FileCheck::startFile(int position) {
     scheduler_->unschedule(this, kUpdateKey);
-    startRequest(serverRootUrl_ + update::urlPath(name),
-                 update::downloadDirectory(rootLocal_, name), {}, FETCH_FILE);
+    const std::string& name = checkList_[position];
+    auto* request = new FileRequest(this, position, name);
+    inFlight_.emplace(position, request);
+    request->release();
+    request->start(serverRootUrl_ + update::urlPath(name),
+                   update::downloadDirectory(rootLocal_, name));
+}
+
+void FileCheck::fillWindow(std::chrono::steady_clock::time_point start) {
+    lookahead_ = std::max(lookahead_, index_ + 1);
+    while (static_cast<int>(inFlight_.size()) < parallelRequests_ && lookahead_ < count_ &&
+           std::chrono::steady_clock::now() - start < kSkipBudget) {
+        const std::string& name = checkList_[lookahead_];
+        // A name asked for twice is fetched once; its later entry is judged when it is reached.
+        bool fetching = std::any_of(inFlight_.begin(), inFlight_.end(), [&](const auto& entry) {
+            return entry.second->name() == name;
+        });
+        if (!fetching && stepFor(name) == Step::Download) startFile(lookahead_);
+        ++lookahead_;
+    }
+}
+
+void FileCheck::fileEnded(int position) {
+    if (position == index_) update(0);
+}
+
+void FileCheck::cancelFiles() {
+    std::map<int, tern::Retained<FileRequest>> cancelled;
+    cancelled.swap(inFlight_);
+    lookahead_ = 0;
 }
 
 void FileCheck::refuse(const std::string& name) {
@@ -494,24 +621,18 @@ bool FileCheck::holdsBodyInMemory(const std::string&) {
 
 bool FileCheck::acceptsBody(const std::string&, std::string_view body) {
     acceptedMd5_.clear();
-    acceptedTemporary_.clear();
-    // Only the list comes in memory; other files arrive hashed, through acceptsFile.
+    // Only the list comes in memory; other files arrive hashed, through requests of their own.
     return fetchingList_ && acceptsFileList(body);
 }
 
-bool FileCheck::acceptsFile(const std::string&, const std::string& md5,
-                            const std::string& temporaryPath) {
-    acceptedMd5_.clear();
-    acceptedTemporary_.clear();
-    const std::string* entry = currentEntry();
-    if (fetchingList_ || !entry) return false;
-    const std::string& name = *entry;
+bool FileCheck::acceptsFile(const std::string&, const std::string&, const std::string&) {
+    // Only the list is asked for here, and it comes in memory; files have requests of their own.
+    return false;
+}
+
+bool FileCheck::verifies(const std::string& name, const std::string& md5) const {
     std::optional<std::string_view> expected = textFor(serverFileList_, name);
-    if (expected && update::sameMd5(md5, *expected)) {
-        acceptedMd5_ = md5;
-        acceptedTemporary_ = temporaryPath;
-        return true;
-    }
+    if (expected && update::sameMd5(md5, *expected)) return true;
     tern::log(texts::update::kBodyMismatch, tern::quoteForLog(name).c_str(), md5.c_str(),
               std::string(expected.value_or("")).c_str());
     return false;
@@ -531,28 +652,31 @@ void FileCheck::downloadDidFinish(const std::string& localPath) {
         if (!synced || !tern::FileUtils::writeFileAtomically(rootLocal_ + kLocalListMd5, md5)) {
             tern::log(texts::update::kRecordFailed, kLocalListMd5);
         }
-        return;
     }
-    std::string temporary = std::move(acceptedTemporary_);
-    acceptedTemporary_.clear();
-    const std::string* entry = currentEntry();
-    if (!entry || temporary.empty()) {
-        if (!temporary.empty()) std::remove(temporary.c_str());
-        return;
+}
+
+bool FileCheck::takeEnded() {
+    tern::Retained<FileRequest> request = std::move(inFlight_[index_]);
+    inFlight_.erase(index_);
+    const std::string name = request->name();
+    unsigned generation = generation_;
+    if (!request->verified()) {
+        fileFailed(name);
+        if (generation != generation_) return false;
+        ++index_;
+        return true;
     }
-    std::string name = *entry;
     if (!localFileList_) localFileList_.emplace();
     std::optional<std::string_view> previous = localFileList_->find(name);
-    pending_.push_back({name, std::move(temporary), localPath,
+    pending_.push_back({name, request->takeTemporary(), request->localPath(),
                         previous ? std::optional<std::string>(*previous) : std::nullopt});
     // The pass goes on as if the file were in place; a lookup of it puts it there first.
-    localFileList_->set(name, md5);
+    localFileList_->set(name, request->md5());
     if (!scheduler_->isScheduled(this, kRecordKey)) {
         scheduler_->scheduleOnce(
             this, kRecordKey, [this](float) { storeRecord(); }, 0);
     }
     ++index_;
-    unsigned generation = generation_;
     tellListeners([](FileCheckDelegate* listener) { listener->checkOneFinish(); });
     auto waiting = waitingRequesters_.find(name);
     if (waiting != waitingRequesters_.end()) {
@@ -569,7 +693,7 @@ void FileCheck::downloadDidFinish(const std::string& localPath) {
             }
         }
     }
-    if (generation == generation_) update(0);
+    return generation == generation_;
 }
 
 void FileCheck::downloadError() {
@@ -580,13 +704,7 @@ void FileCheck::downloadError() {
         tellListeners([](FileCheckDelegate* listener) { listener->failWithError(); });
         // Held on-demand names are answered from what is there; none is listed.
         if (generation == generation_) takeServerList(std::nullopt);
-        return;
     }
-    const std::string* entry = currentEntry();
-    if (!entry) return;
-    fileFailed(*entry);
-    ++index_;
-    update(0);
 }
 
 void FileCheck::storeRecord() {

@@ -3,6 +3,7 @@
 // which names to take from there. One instance per process, never destroyed.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <set>
@@ -26,7 +27,8 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
 
     // Forgets everything, listeners included, and registers with the engine's file lookup.
     void init();
-    // Starts a pass: root server, version, file list, then the files one at a time.
+    // Starts a pass: root server, version, file list, then the files, one at a time or up to
+    // parallelRequests() at once.
     void check();
     // One step of the check list; also the scheduler's callback.
     void update(float dt);
@@ -49,6 +51,13 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     const std::vector<std::string>& rootServerUrls() const { return rootServerUrls_; }
     void setRootServerUrls(std::vector<std::string> urls) { rootServerUrls_ = std::move(urls); }
 
+    static constexpr int kMostParallelRequests = 16;
+    // File requests in flight at once (the build's setting, or the launcher's replacement; init()
+    // reads it). Whatever their answers' order, the record and the listeners take the files in
+    // list order. Takes effect for files started afterwards; values are kept to 1..16.
+    int parallelRequests() const { return parallelRequests_; }
+    void setParallelRequests(int requests);
+
     void rootServerLoadOk(const std::string& body) override;
     void versionMd5LoadOk(const std::string& md5) override;
     void listSignatureLoadOk(const std::string& body) override;
@@ -66,12 +75,12 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     std::string getPhonePath() override;
 
   private:
+    class FileRequest;
+
     FileCheck() = default;
 
     enum class Step { Skip, Download, Refuse };
     Step stepFor(const std::string& name) const;
-    // The check list's entry being handled, or null when the list is worked through.
-    const std::string* currentEntry() const;
     // The server's list as stored under rootLocal, when it reads as a valid list.
     std::optional<tern::StringTable> readServerList();
     // The pass's list is known: the check list is made from it and the held on-demand names.
@@ -82,7 +91,20 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     // Clears a waiting entry that could not be answered with a file.
     void onDemandFailed(const std::string& name);
     bool needsDownload(const std::string& name) const;
-    void startFile(const std::string& name);
+    // Starts the request for the check list's entry at `position`.
+    void startFile(int position);
+    // Starts requests for the changed names after the index, until parallelRequests() are in
+    // flight, the list is looked through or the skip budget counted from `start` is spent.
+    void fillWindow(std::chrono::steady_clock::time_point start);
+    // A file request has ended; its result is taken when the index reaches it.
+    void fileEnded(int position);
+    // Takes the ended request at the index: stored or failed, the index advances and listeners
+    // hear of it. False when that re-initialised the checker or started a new pass.
+    bool takeEnded();
+    // Whether `md5` is what the server's list names for the file `name`.
+    bool verifies(const std::string& name, const std::string& md5) const;
+    // Cancels every file request, and removes the temporary files they hold.
+    void cancelFiles();
     void refuse(const std::string& name);
     void finishPass();
     void rescheduleUpdate();
@@ -129,6 +151,7 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     std::vector<tern::Retained<tern::Object>> delegates_;
     std::vector<std::string> rootServerUrls_;
     tern::Scheduler* scheduler_ = nullptr;
+    // The root-server, version or list request in flight; files have requests of their own.
     tern::Retained<URLDownload> currentDownload_;
 
     // On-demand names asked for while the pass's list is not known yet or while the end of a pass
@@ -148,10 +171,14 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     // Regular files that failed in this pass; the lookup serves them from a trusted copy.
     std::set<std::string> failedFiles_;
     float retryPause_ = 0;
-    // The MD5 of the body last accepted, which is the body then stored, and the temporary file
-    // that holds it (none for the list).
+    // The MD5 of the list body last accepted, which is the body then stored.
     std::string acceptedMd5_;
-    std::string acceptedTemporary_;
+    // File requests by their position in the check list: from the index on, running or ended
+    // and waiting for the entries before them.
+    std::map<int, tern::Retained<FileRequest>> inFlight_;
+    // Positions before this one have been looked at for a request of their own.
+    int lookahead_ = 0;
+    int parallelRequests_ = 1;
     // Verified files not yet in place, in the order they arrived.
     std::vector<PendingFile> pending_;
     // The server's list as read when its body was accepted, until the pass takes it.

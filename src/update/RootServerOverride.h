@@ -1,4 +1,4 @@
-// The root-server URL that the desktop launcher may put in place of the built-in ones.
+// The settings of the update check that the desktop launcher may put in place of the build's.
 #pragma once
 
 #include <string>
@@ -7,5 +7,7 @@ namespace update {
 
 // The Java system property "zarv.rootServer", or "" when it is unset or there is no Java VM.
 std::string rootServerOverride();
+// The Java system property "zarv.parallelDownloads" (file requests in flight at once), or "".
+std::string parallelRequestsOverride();
 
 }  // namespace update

@@ -45,6 +45,13 @@ inline constexpr char kNotStored[] = "requestFailed(): %s could not be stored at
 inline constexpr char kRootServerProperty[] = "zarv.rootServer";
 inline constexpr char kRootServerReplaced[] =
     "-----------------------------FileCheck root server replaced by %s";
+// The launcher's replacement of the file requests at once.
+inline constexpr char kParallelProperty[] = "zarv.parallelDownloads";
+inline constexpr char kParallelReplaced[] =
+    "-----------------------------FileCheck %d file requests at once";
+inline constexpr char kParallelRefused[] =
+    "-----------------------------FileCheck file requests at once %s is not a number from 1 to %d; "
+    "keeping %d";
 
 // Script callback.
 

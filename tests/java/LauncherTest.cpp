@@ -90,6 +90,16 @@ TEST_F(Launcher, BootsTheLibraryRendersAndStopsAtItsTimeLimit) {
     EXPECT_GT(stop.frames, 0);
 }
 
+// The option reaches the update check in the library, which would otherwise keep the build's one
+// request at a time.
+TEST_F(Launcher, HandsTheFileRequestsAtOnceToTheUpdateCheck) {
+    ChildProcess launcher(
+        command({"--no-draw", "--time-limit", "0.2", "--parallel-downloads", "3"}));
+    ASSERT_EQ(launcher.wait(kRunLimit), 0) << launcher.output() << launcher.errors();
+    EXPECT_NE(launcher.errors().find("FileCheck 3 file requests at once\n"), std::string::npos)
+        << launcher.errors();
+}
+
 TEST_F(Launcher, ReplaysAnInputScript) {
     const std::string script =
         scratch_.write("input.txt",
@@ -280,6 +290,13 @@ TEST_F(Launcher, RefusesABadCommandLineOrScriptWithAClearMessage) {
         {{"--frobnicate", "1"}, 2, "unknown option '--frobnicate'"},
         {{"--bogus"}, 2, "unknown option '--bogus'"},
         {{"stray"}, 2, "unexpected argument 'stray'"},
+        {{"--parallel-downloads", "0"}, 2, "--parallel-downloads '0' is not a number from 1 to 16"},
+        {{"--parallel-downloads", "17"},
+         2,
+         "--parallel-downloads '17' is not a number from 1 to 16"},
+        {{"--parallel-downloads", "four"},
+         2,
+         "--parallel-downloads 'four' is not a number from 1 to 16"},
         {{"--script"}, 2, "--script needs a value"},
         {{"--size", "46341x46341"}, 2, "--size '46341x46341' is larger than 8192 pixels a side"},
         {{"--size", "100x8193"}, 2, "--size '100x8193' is larger than 8192 pixels a side"},

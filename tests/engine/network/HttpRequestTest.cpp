@@ -463,6 +463,23 @@ TEST_F(HttpRequestTest, RequestStartedInsideACompletionCallRunsOnTheSameConnecti
     EXPECT_EQ(server.connectionCount(), 1) << "the connection is reused";
 }
 
+// With a limit on the connections to a host, requests started together wait for one of them: the
+// server never answers more at once, and the connections are kept for the next.
+TEST_F(HttpRequestTest, ConnectionsToAHostAreKeptToTheirLimitAndReused) {
+    server.serve("/held", "held answer");
+    server.delayAnswer("/held", std::chrono::milliseconds(100));
+    HttpClient::shared().setConnectionsPerHost(2);
+    std::vector<Retained<HttpRequest>> requests;
+    for (int i = 0; i < 6; ++i) requests.push_back(start(server.url("/held")));
+    const bool ended = runFramesUntilCalls(6);
+    HttpClient::shared().setConnectionsPerHost(0);
+    ASSERT_TRUE(ended);
+    for (const auto& call : delegate.calls) EXPECT_EQ(call.kind, "finished");
+    EXPECT_EQ(server.requestCount("/held"), 6);
+    EXPECT_LE(server.mostRequestsAtOnce(), 2);
+    EXPECT_LE(server.connectionCount(), 2);
+}
+
 TEST_F(HttpRequestTest, ConnectionClosedByTheServerIsReplacedForTheNextRequest) {
     server.serve("/once", "one answer per connection");
     server.closeConnectionAfterAnswer("/once");

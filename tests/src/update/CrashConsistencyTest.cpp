@@ -453,4 +453,10 @@ TEST_F(UpdateCrash, AKillAtAnyStoreStepLeavesOnlyVerifiedFilesAndTheNextStartFin
     checkKills({});
 }
 
+// With several requests in flight, files verified out of order wait in temporary files: a kill
+// then must leave them unlisted, and the next start must clear them away.
+TEST_F(UpdateCrash, WithSeveralRequestsAtOnceAKillLeavesOnlyVerifiedFilesAndTheNextStartFinishes) {
+    checkKills({"--parallel", "8"});
+}
+
 }  // namespace

@@ -249,6 +249,34 @@ TEST_F(FileCheckOnDemand, ARequestCutOffByANewPassIsMadeAgainAfterIt) {
     EXPECT_EQ(stored(kOnDemand), "on demand");
 }
 
+// Asked for while several requests are in flight: the name joins the window in its turn, is fetched
+// once for both requesters, and each is told once, of the stored file.
+TEST_F(FileCheckOnDemand, DuringAParallelPassEachRequesterIsToldOnceOfTheStoredFile) {
+    for (int i = 0; i < 6; ++i) publish("f" + std::to_string(i) + ".txt", std::to_string(i));
+    publish(kOnDemand, "on demand");
+    writeLists();
+    server->delayAnswer("/base/f0.txt", std::chrono::milliseconds(200));
+    parallelRequests = 4;
+    startPass();
+    ASSERT_TRUE(runUntil([&] { return fileRequests("f0.txt") == 1; }));
+    tern::Retained<Listener> requester(new Listener());
+    requester->release();
+    FileCheck* check = FileCheck::instance();
+    check->downloadWithCB(requester.get(), kOnDemand.c_str());
+    check->downloadWithCB(nullptr, kOnDemand.c_str());
+    check->downloadWithCB(requester.get(), kOnDemand.c_str());
+    ASSERT_TRUE(runUntil([&] { return listener->finished > 0 && answerCount() >= 2; }));
+    settle();
+    EXPECT_EQ(answerCount(), 2);
+    EXPECT_EQ(answer(1), writable + kOnDemand);
+    EXPECT_EQ(answer(2), writable + kOnDemand);
+    EXPECT_EQ(fileRequests(kOnDemand), 1);
+    EXPECT_EQ(stored(kOnDemand), "on demand");
+    EXPECT_EQ(listener->oneFinished, 7);
+    EXPECT_EQ(listener->failed, 0);
+    EXPECT_EQ(storedRecord(), serverList);
+}
+
 struct FailedCase {
     const char* what;
     bool listed;

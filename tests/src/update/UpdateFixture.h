@@ -49,6 +49,8 @@ class UpdateFixture : public ::testing::Test {
     // name -> MD5 of the server's list and of the packaged list.
     std::map<std::string, std::string> serverList;
     std::map<std::string, std::string> staticList;
+    // File requests at once for the passes startPass starts; 0 keeps the build's setting.
+    int parallelRequests = 0;
 
     explicit UpdateFixture(float frameWidth = 320, float frameHeight = 480) {
         testing_support::startJvm();
@@ -102,6 +104,7 @@ class UpdateFixture : public ::testing::Test {
         FileCheck* check = FileCheck::instance();
         check->init();
         check->setRootServerUrls(roots.empty() ? std::vector<std::string>{rootUrl()} : roots);
+        if (parallelRequests > 0) check->setParallelRequests(parallelRequests);
         check->addDelegate(listener.get());
         listener->finished = listener->oneFinished = listener->failed = 0;
         check->check();

@@ -1,12 +1,15 @@
 // One update pass in a process of its own, set up headless as the update tests set up theirs: the
 // test kills it part way and starts it again on the same writable directory.
 //
-//   update_crash_child --writable DIR/ --packaged DIR/ --root URL
+//   update_crash_child --writable DIR/ --packaged DIR/ --root URL [--parallel N]
+//
+// --parallel keeps up to N file requests in flight at once (the build's setting otherwise).
 //
 // Exits 0 once the pass has finished without a failed file, 1 when files failed, 2 when the pass
 // did not finish in time and 64 on a wrong command line.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -30,6 +33,7 @@ int usage(const char* problem) {
 
 int main(int argc, char** argv) {
     std::string writable, packaged, root;
+    int parallel = 0;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         if (i + 1 == argc) return usage(("no value for " + option).c_str());
@@ -40,6 +44,13 @@ int main(int argc, char** argv) {
             packaged = value;
         } else if (option == "--root") {
             root = value;
+        } else if (option == "--parallel") {
+            char* end = nullptr;
+            long requests = std::strtol(value.c_str(), &end, 10);
+            if (*end != '\0' || requests < 1 || requests > FileCheck::kMostParallelRequests) {
+                return usage(("--parallel " + value + " is not a number from 1 to 16").c_str());
+            }
+            parallel = static_cast<int>(requests);
         } else {
             return usage(("unknown option " + option).c_str());
         }
@@ -54,6 +65,7 @@ int main(int argc, char** argv) {
     FileCheck* check = FileCheck::instance();
     check->init();
     check->setRootServerUrls({root});
+    if (parallel > 0) check->setParallelRequests(parallel);
     check->addDelegate(listener);
     check->check();
 

@@ -112,6 +112,10 @@ public final class DesktopLauncher {
             // Read by the update check when it starts.
             System.setProperty("zarv.rootServer", options.rootServer);
         }
+        if (options.parallelDownloads > 0) {
+            System.setProperty(
+                    "zarv.parallelDownloads", Integer.toString(options.parallelDownloads));
+        }
         // A window asked for and not had is a bad command line: off-screen frames nobody sees
         // would pass for it.
         if (options.window && !EngineRenderer.nativeCreateWindow(options.width, options.height)) {

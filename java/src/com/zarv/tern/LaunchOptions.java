@@ -15,12 +15,13 @@ final class LaunchOptions {
 
     private static final Set<String> VALUE_OPTIONS = Set.of("--size", "--resources", "--writable",
             "--time-limit", "--script", "--run-lua", "--library", "--root-server",
-            "--snapshot-every", "--snapshot-dir", "--snapshot-at-exit", "--update-report");
+            "--snapshot-every", "--snapshot-dir", "--snapshot-at-exit", "--update-report",
+            "--parallel-downloads");
 
     static final String USAGE =
             "usage: launcher --resources DIR --writable DIR [--size WIDTHxHEIGHT]"
             + " [--time-limit SECONDS] [--script FILE] [--run-lua FILE] [--library PATH]"
-            + " [--root-server URL]"
+            + " [--root-server URL] [--parallel-downloads N]"
             + " [--no-draw | --window] [--snapshot-every N --snapshot-dir DIR]"
             + " [--snapshot-at-exit FILE] [--update-report FILE]\n"
             + "  --resources DIR      the packaged resources (the unpacked assets)\n"
@@ -34,6 +35,8 @@ final class LaunchOptions {
             + " java.library.path)\n"
             + "  --root-server URL    ask this root server instead of the built-in three"
             + " (http://HOST[:PORT]/PATH, before /server_zarv_a.php)\n"
+            + "  --parallel-downloads N  fetch up to N (1-16) update files at once instead of the"
+            + " build's setting\n"
             + "  --no-draw            run the engine without a GL surface (nothing is drawn)\n"
             + "  --window             show the frames in a window on DISPLAY\n"
             + "  --snapshot-every N   write every Nth frame as DIR/frame-NNNNNN.png\n"
@@ -53,6 +56,9 @@ final class LaunchOptions {
     String library;
     /** Replaces the update check's root servers; null keeps the built-in ones. */
     String rootServer;
+    /** The update check's file requests at once, 1 to 16; 0 keeps the build's setting. */
+    int parallelDownloads;
+    static final int MOST_PARALLEL_DOWNLOADS = 16;
     boolean draw = true;
     boolean window;
     /** 0 for none. */
@@ -110,6 +116,9 @@ final class LaunchOptions {
                     break;
                 case "--root-server":
                     options.rootServer = rootServer(value);
+                    break;
+                case "--parallel-downloads":
+                    options.parallelDownloads = parallelDownloads(value);
                     break;
                 case "--snapshot-every":
                     options.snapshotEvery = positiveInteger(value, "--snapshot-every");
@@ -224,6 +233,17 @@ final class LaunchOptions {
             // reported below
         }
         throw new IllegalArgumentException(what + " '" + text + "' is not a positive integer");
+    }
+
+    private static int parallelDownloads(String text) {
+        try {
+            int value = Integer.parseInt(text);
+            if (value >= 1 && value <= MOST_PARALLEL_DOWNLOADS) return value;
+        } catch (NumberFormatException e) {
+            // reported below
+        }
+        throw new IllegalArgumentException("--parallel-downloads '" + text
+                + "' is not a number from 1 to " + MOST_PARALLEL_DOWNLOADS);
     }
 
     private static double positiveSeconds(String text) {
