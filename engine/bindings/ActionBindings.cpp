@@ -10,11 +10,11 @@
 #include "engine/actions/Fading.h"
 #include "engine/actions/Motion.h"
 #include "engine/actions/ProgressTo.h"
-#include "engine/bindings/EngineScriptTypes.h"
 #include "engine/lua/ClassRegistration.h"
 #include "engine/lua/LuaBinding.h"
 #include "engine/lua/LuaFunctionRefs.h"
 #include "engine/lua/ScriptCasts.h"
+#include "engine/lua/ScriptTypes.h"
 #include "engine/nodes/Node.h"
 #include "engine/script/ScriptHandlerSlot.h"
 

@@ -3,7 +3,6 @@
 #include <lua.hpp>
 
 #include "engine/bindings/EngineBindings.h"
-#include "engine/bindings/WidgetScriptTypes.h"
 #include "engine/layout/LayoutAnimationManager.h"
 #include "engine/layout/LayoutFileNode.h"
 #include "engine/layout/LayoutReader.h"
@@ -11,6 +10,7 @@
 #include "engine/lua/ClassRegistration.h"
 #include "engine/lua/LuaBinding.h"
 #include "engine/lua/ScriptCasts.h"
+#include "engine/lua/ScriptTypes.h"
 
 namespace tern::lua {
 

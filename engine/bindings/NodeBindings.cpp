@@ -2,10 +2,10 @@
 #include <lua.hpp>
 
 #include "engine/actions/Action.h"
-#include "engine/bindings/EngineScriptTypes.h"
 #include "engine/lua/ClassRegistration.h"
 #include "engine/lua/LuaBinding.h"
 #include "engine/lua/ScriptCasts.h"
+#include "engine/lua/ScriptTypes.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/LayerColour.h"
 #include "engine/nodes/ProgressTimer.h"

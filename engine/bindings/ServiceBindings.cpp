@@ -2,13 +2,13 @@
 // engine classes that scripts meet as arguments, results or bases of other bindings' classes.
 #include <lua.hpp>
 
-#include "engine/bindings/EngineScriptTypes.h"
 #include "engine/core/Director.h"
 #include "engine/graphics/GLView.h"
 #include "engine/input/Touch.h"
 #include "engine/lua/ClassRegistration.h"
 #include "engine/lua/LuaBinding.h"
 #include "engine/lua/ScriptCasts.h"
+#include "engine/lua/ScriptTypes.h"
 #include "engine/nodes/Scene.h"
 
 namespace tern::lua {

@@ -4,10 +4,10 @@
 
 #include "engine/bindings/BindingTexts.h"
 #include "engine/bindings/EngineBindings.h"
-#include "engine/bindings/WidgetScriptTypes.h"
 #include "engine/lua/ClassRegistration.h"
 #include "engine/lua/LuaBinding.h"
 #include "engine/lua/ScriptCasts.h"
+#include "engine/lua/ScriptTypes.h"
 #include "engine/widgets/BitmapFontLabel.h"
 #include "engine/widgets/ControlButton.h"
 #include "engine/widgets/EditBox.h"

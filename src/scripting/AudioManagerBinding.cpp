@@ -10,7 +10,7 @@
 #include "platform/AudioManager.h"
 #include "scripting/Binding.h"
 #include "scripting/LuaBindings.h"
-#include "scripting/ScriptTypes.h"
+#include "scripting/ShellScriptTypes.h"
 #include "scripting/ScriptingTexts.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/script/ScriptTypeNames.h"
 #include "engine/widgets/TableViewCell.h"
 #include "scripting/LuaFunctionCall.h"
-#include "scripting/ScriptTypes.h"
+#include "scripting/ShellScriptTypes.h"
 #include "scripting/ScriptingTexts.h"
 
 namespace {

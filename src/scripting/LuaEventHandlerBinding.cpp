@@ -10,7 +10,7 @@
 #include "scripting/LuaBindings.h"
 #include "scripting/LuaCallFuncInterval.h"
 #include "scripting/LuaEventHandler.h"
-#include "scripting/ScriptTypes.h"
+#include "scripting/ShellScriptTypes.h"
 #include "scripting/ScriptingTexts.h"
 
 namespace {

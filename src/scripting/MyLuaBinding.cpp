@@ -9,7 +9,7 @@
 #include "scripting/Binding.h"
 #include "scripting/LuaBindings.h"
 #include "scripting/MyLua.h"
-#include "scripting/ScriptTypes.h"
+#include "scripting/ShellScriptTypes.h"
 #include "scripting/ScriptingTexts.h"
 
 namespace {

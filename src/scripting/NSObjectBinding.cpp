@@ -8,7 +8,7 @@
 #include "scripting/LuaBindings.h"
 #include "scripting/MyLua.h"
 #include "scripting/NSObject.h"
-#include "scripting/ScriptTypes.h"
+#include "scripting/ShellScriptTypes.h"
 #include "scripting/ScriptingTexts.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/SDKBase.h"
 #include "scripting/Binding.h"
 #include "scripting/LuaBindings.h"
-#include "scripting/ScriptTypes.h"
+#include "scripting/ShellScriptTypes.h"
 #include "scripting/ScriptingTexts.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "scripting/Binding.h"
 #include "scripting/LuaBindings.h"
 #include "scripting/ScriptActionInterval.h"
-#include "scripting/ScriptTypes.h"
+#include "scripting/ShellScriptTypes.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "scripting/Binding.h"
 #include "scripting/LuaBindings.h"
 #include "scripting/ScriptProgressTo.h"
-#include "scripting/ScriptTypes.h"
+#include "scripting/ShellScriptTypes.h"
 
 namespace {
 

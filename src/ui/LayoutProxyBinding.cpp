@@ -14,7 +14,7 @@
 #include "scripting/Binding.h"
 #include "scripting/LuaBindings.h"
 #include "scripting/LuaEventHandler.h"
-#include "scripting/ScriptTypes.h"
+#include "scripting/ShellScriptTypes.h"
 #include "ui/LayoutProxy.h"
 #include "ui/UiTexts.h"
 
