@@ -367,14 +367,14 @@ int callAndPush(lua_State* L, Function&& call) {
 // A member function: position 1 is self, of the class that declares `member`, or of `Self` for a
 // member that Self inherits.
 template <auto member, const ErrorTexts& texts = kEngineErrors, Pushed how = Pushed::identity,
-          lua_CFunction fallback = nullptr, typename Self = void>
+          auto fallback = nullptr, typename Self = void>
 int memberFunction(lua_State* L) {
     using S = Signature<decltype(member)>;
     using Class = std::conditional_t<std::is_void_v<Self>, typename S::Class, Self>;
     ArgCheck check(L, texts);
     check.object(ScriptType<Class>::name);
     S::check(check);
-    if constexpr (fallback != nullptr) {
+    if constexpr (!std::is_null_pointer_v<decltype(fallback)>) {
         if (!check.end()) return fallback(L);
     }
     Class* self = check.template requireSelf<Class>();
@@ -384,13 +384,13 @@ int memberFunction(lua_State* L) {
 
 // A static function of `Class`: position 1 is the class table.
 template <typename Class, auto function, const ErrorTexts& texts = kEngineErrors,
-          Pushed how = Pushed::identity, lua_CFunction fallback = nullptr>
+          Pushed how = Pushed::identity, auto fallback = nullptr>
 int classFunction(lua_State* L) {
     using S = Signature<decltype(function)>;
     ArgCheck check(L, texts);
     check.classTable(ScriptType<Class>::name);
     S::check(check);
-    if constexpr (fallback != nullptr) {
+    if constexpr (!std::is_null_pointer_v<decltype(fallback)>) {
         if (!check.end()) return fallback(L);
     }
     check.require();

@@ -21,8 +21,7 @@ inline constexpr tern::lua::ErrorTexts kShellErrors{texts::scripting::kArgumentE
 // The shell's function rows: the toolkit's rows with the shell's texts, errors naming the function
 // as its registration does. An object result goes by the plain push unless the row asks for the
 // identity push; `fallback` is the form registered before, for a later form of an overload.
-template <auto member, tern::lua::Pushed how = tern::lua::Pushed::plain,
-          lua_CFunction fallback = nullptr>
+template <auto member, tern::lua::Pushed how = tern::lua::Pushed::plain, auto fallback = nullptr>
 int shellMember(lua_State* L) {
     return tern::lua::memberFunction<member, kShellErrors, how, fallback>(L);
 }
@@ -32,7 +31,7 @@ int shellInherited(lua_State* L) {
     return tern::lua::memberFunction<member, kShellErrors, how, nullptr, Self>(L);
 }
 template <typename Class, auto function, tern::lua::Pushed how = tern::lua::Pushed::plain,
-          lua_CFunction fallback = nullptr>
+          auto fallback = nullptr>
 int shellClassFunction(lua_State* L) {
     return tern::lua::classFunction<Class, function, kShellErrors, how, fallback>(L);
 }
