@@ -1,10 +1,14 @@
 // The one binding toolkit, used by the engine's bindings and the shell's alike: argument checks in
-// tolua++'s manner, conversions, pushes, and the two script errors of a wrapper. A wrapper is a
-// few uniform lines:
+// tolua++'s manner, conversions, pushes, and the two script errors of a wrapper. Most functions are
+// one row that checks, converts, calls and pushes by the native function's signature:
+//
+//   {"send", memberFunction<&MyClient::send, kShellErrors>}
+//
+// A function with logic of its own is a wrapper of a few uniform lines:
 //
 //   int lua_MyClient_send(lua_State* L) {
 //       ArgCheck args(L, kShellErrors);
-//       MyClient* self = args.object(kMyClient).string().requireSelf<MyClient>("send");
+//       MyClient* self = args.object(kMyClient).string().requireSelf<MyClient>();
 //       self->send(toCString(L, 2));
 //       return 0;
 //   }
@@ -13,8 +17,10 @@
 // table of a class function (`classTable`) or self of a member function (`object`). An object
 // check lets nil through; a value check and a required-object check do not. An overload whose
 // checks fail calls the wrapper registered before it under the same name instead of reporting
-// (`if (!args....end()) return previousOverload(L);`), down to the first, which reports. The error
-// texts are the caller's convention (ErrorTexts); the engine's own are the default.
+// (`if (!args....end()) return previousOverload(L);`, or a row's `fallback`), down to the first,
+// which reports. The error texts are the caller's convention (ErrorTexts); the engine's own are the
+// default. The name an error reports is the one the registration gave the function (boundName)
+// unless the wrapper names another.
 //
 // The raising functions (require, requireSelf, raiseArgumentError) do not return. Call them while
 // no C++ object with a destructor is alive in the wrapper: the script error unwinds past it.
@@ -398,29 +404,20 @@ int classFunction(lua_State* L) {
         L, [](auto&&... arguments) -> decltype(auto) { return function(arguments...); });
 }
 
-// The engine's accessor rows, by what they do.
+// The engine's accessor rows, named by what they do; each is a member function row.
 template <auto member, const ErrorTexts& texts = kEngineErrors>
-int getter(lua_State* L) {
-    return memberFunction<member, texts>(L);
-}
+inline constexpr lua_CFunction getter = memberFunction<member, texts>;
 template <auto member, const ErrorTexts& texts = kEngineErrors>
-int setter(lua_State* L) {
-    return memberFunction<member, texts>(L);
-}
+inline constexpr lua_CFunction setter = memberFunction<member, texts>;
 template <auto member, const ErrorTexts& texts = kEngineErrors>
-int action(lua_State* L) {
-    return memberFunction<member, texts>(L);
-}
+inline constexpr lua_CFunction action = memberFunction<member, texts>;
 template <auto member, const ErrorTexts& texts = kEngineErrors>
-int query(lua_State* L) {
-    return memberFunction<member, texts>(L);
-}
+inline constexpr lua_CFunction query = memberFunction<member, texts>;
 // A class function that pushes what the static `factory` makes, checked as its result's class.
 template <auto factory, const ErrorTexts& texts = kEngineErrors>
-int factoryFunction(lua_State* L) {
-    using Result = std::remove_pointer_t<typename Signature<decltype(factory)>::Result>;
-    return classFunction<Result, factory, texts>(L);
-}
+inline constexpr lua_CFunction factoryFunction =
+    classFunction<std::remove_pointer_t<typename Signature<decltype(factory)>::Result>, factory,
+                  texts>;
 
 // The collector of a class registered with one, run when the script collector frees a script
 // value that was handed to it (giveToCollector): an engine object gets back the one reference that
