@@ -1,7 +1,7 @@
 // The shell's script classes, one row each: the C++ class, its script name (the native name, in the
 // root module) and its script base. A row gives shelltype::X for the name and ScriptType<X> for the
 // binding templates, whose registration (registerGlobalClass<X>) takes name and base from it. The
-// engine's classes are in engine/lua/ScriptTypes.h.
+// engine's rows are in engine/script/ScriptTypeNames.h.
 #pragma once
 
 #include "engine/lua/ScriptTypes.h"
