@@ -36,6 +36,15 @@ void registerClass(lua_State* L, const char* scriptName, const char* typeName, c
                    lua_CFunction collector, std::initializer_list<BoundFunction> functions,
                    std::initializer_list<BoundVariable> variables = {});
 
+// Registers engine class T inside the engine module from its row: script name, type name, base.
+template <typename T>
+void registerClass(lua_State* L, lua_CFunction collector,
+                   std::initializer_list<BoundFunction> functions,
+                   std::initializer_list<BoundVariable> variables = {}) {
+    registerClass(L, scriptName<T>(), ScriptType<T>::name, scriptBaseName<T>(), collector,
+                  functions, variables);
+}
+
 // Registers a class in the root module under its type name ("MyLua"), as the shell's classes are.
 void registerGlobalClass(lua_State* L, const char* typeName, const char* base,
                          lua_CFunction collector, std::initializer_list<BoundFunction> functions,

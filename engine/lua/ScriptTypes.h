@@ -1,8 +1,8 @@
-// The C++ type of each engine script type, for the templates that push and check natives by their
-// C++ type (ScriptType<Node>::name is "tern.Node"), made from the rows of
-// engine/script/ScriptTypeNames.h. Classes are only declared here, so every layer that binds
-// functions reaches the whole table. A class of another binding (the shell's) adds its row the same
-// way, with its script base (ScriptClass).
+// The C++ type of each engine script type with its base, for the templates that push and check
+// natives by their C++ type and for registration (ScriptType<Node>::name is "tern.Node"), made from
+// the rows of engine/script/ScriptTypeNames.h. Classes are only declared here, so every layer that
+// binds functions reaches the whole table. A class of another binding (the shell's) adds its row
+// the same way, with its script base (ScriptClass).
 #pragma once
 
 #include <type_traits>
@@ -13,7 +13,7 @@
 
 namespace tern {
 
-#define TERN_DECLARE_CLASS(Class) class Class;
+#define TERN_DECLARE_CLASS(Class, Base) class Class;
 TERN_SCRIPT_CLASSES(TERN_DECLARE_CLASS)
 #undef TERN_DECLARE_CLASS
 
@@ -27,8 +27,8 @@ struct TypeName {
 template <typename T>
 struct ScriptType;
 
-// The row of a class bound in the root module: its script name and its script base (void for
-// none), from which its registration takes both.
+// The row of a class: its type name and its script base (void for none), from which its
+// registration takes both.
 template <const char* typeName, typename BaseClass>
 struct ScriptClass : TypeName<typeName> {
     using Base = BaseClass;
@@ -49,17 +49,23 @@ constexpr const char* scriptBaseName() {
 template <typename T>
 inline constexpr bool isScriptValue = false;
 
-#define TERN_SCRIPT_TYPE(Type) \
-    template <>                \
-    struct ScriptType<Type> : TypeName<scripttype::Type> {};
-#define TERN_SCRIPT_VALUE(Type) \
-    TERN_SCRIPT_TYPE(Type)      \
-    template <>                 \
+#define TERN_SCRIPT_TYPE(Type, Base) \
+    template <>                      \
+    struct ScriptType<Type> : ScriptClass<scripttype::Type, Base> {};
+#define TERN_SCRIPT_VALUE(Type)  \
+    TERN_SCRIPT_TYPE(Type, void) \
+    template <>                  \
     inline constexpr bool isScriptValue<Type> = true;
 TERN_SCRIPT_CLASSES(TERN_SCRIPT_TYPE)
 TERN_SCRIPT_VALUES(TERN_SCRIPT_VALUE)
 #undef TERN_SCRIPT_VALUE
 #undef TERN_SCRIPT_TYPE
+
+// The name of T in its module: the type name without the module's prefix ("Node" for "tern.Node").
+template <typename T>
+constexpr const char* scriptName() {
+    return ScriptType<T>::name + sizeof(scripttype::Module);
+}
 
 }  // namespace lua
 }  // namespace tern
