@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "engine/bindings/EngineScriptTypes.h"
 #include "engine/lua/ClassRegistration.h"
 #include "engine/lua/LuaBinding.h"
 #include "engine/lua/LuaFunctionRefs.h"
 #include "engine/lua/ScriptCasts.h"
+#include "engine/lua/ScriptTypes.h"
 #include "engine/scene/Action.h"
 #include "engine/scene/CallFunc.h"
 #include "engine/scene/Composition.h"
@@ -69,42 +69,28 @@ void openActionBindings(lua_State* L) {
             type::CallFunc, type::Sequence, type::Repeat, type::RepeatForever, type::DelayTime,
             type::MoveTo, type::MoveBy, type::ScaleTo, type::RotateTo, type::FadeTo, type::FadeIn,
             type::FadeOut, type::ProgressTo, type::Node, type::Point});
-    registerClass(L, "Action", type::Action, type::Object, nullptr,
-                  {{"tag", getter<&Action::tag>},
-                   {"setTag", setter<&Action::setTag>},
-                   {"target", getter<&Action::target>},
-                   {"isDone", getter<&Action::isDone>}});
-    registerClass(L, "FiniteTimeAction", type::FiniteTimeAction, type::Action, nullptr,
-                  {{"duration", getter<&FiniteTimeAction::duration>}});
-    registerClass(L, "ActionInterval", type::ActionInterval, type::FiniteTimeAction, nullptr,
-                  {{"elapsed", getter<&ActionInterval::elapsed>}});
-    registerClass(L, "ActionInstant", type::ActionInstant, type::FiniteTimeAction, nullptr, {});
-    registerClass(L, "CallFunc", type::CallFunc, type::ActionInstant, nullptr,
-                  {{"create", callFuncCreate}});
-    registerClass(L, "Sequence", type::Sequence, type::ActionInterval, nullptr,
-                  {{"create", sequenceCreate}});
-    registerClass(L, "Repeat", type::Repeat, type::ActionInterval, nullptr,
-                  {{"create", factoryFunction<&Repeat::create>}});
-    registerClass(L, "RepeatForever", type::RepeatForever, type::Action, nullptr,
-                  {{"create", factoryFunction<&RepeatForever::create>}});
-    registerClass(L, "DelayTime", type::DelayTime, type::ActionInterval, nullptr,
-                  {{"create", factoryFunction<&DelayTime::create>}});
-    registerClass(L, "MoveTo", type::MoveTo, type::ActionInterval, nullptr,
-                  {{"create", factoryFunction<&MoveTo::create>}});
-    registerClass(L, "MoveBy", type::MoveBy, type::ActionInterval, nullptr,
-                  {{"create", factoryFunction<&MoveBy::create>}});
-    registerClass(L, "ScaleTo", type::ScaleTo, type::ActionInterval, nullptr,
-                  {{"create", scaleToCreate}});
-    registerClass(L, "RotateTo", type::RotateTo, type::ActionInterval, nullptr,
-                  {{"create", factoryFunction<&RotateTo::create>}});
-    registerClass(L, "FadeTo", type::FadeTo, type::ActionInterval, nullptr,
-                  {{"create", factoryFunction<&FadeTo::create>}});
-    registerClass(L, "FadeIn", type::FadeIn, type::FadeTo, nullptr,
-                  {{"create", factoryFunction<&FadeIn::create>}});
-    registerClass(L, "FadeOut", type::FadeOut, type::FadeTo, nullptr,
-                  {{"create", factoryFunction<&FadeOut::create>}});
-    registerClass(L, "ProgressTo", type::ProgressTo, type::ActionInterval, nullptr,
-                  {{"create", factoryFunction<&ProgressTo::create>}});
+    registerClass<Action>(L, nullptr,
+                          {{"tag", getter<&Action::tag>},
+                           {"setTag", setter<&Action::setTag>},
+                           {"target", getter<&Action::target>},
+                           {"isDone", getter<&Action::isDone>}});
+    registerClass<FiniteTimeAction>(L, nullptr,
+                                    {{"duration", getter<&FiniteTimeAction::duration>}});
+    registerClass<ActionInterval>(L, nullptr, {{"elapsed", getter<&ActionInterval::elapsed>}});
+    registerClass<ActionInstant>(L, nullptr, {});
+    registerClass<CallFunc>(L, nullptr, {{"create", callFuncCreate}});
+    registerClass<Sequence>(L, nullptr, {{"create", sequenceCreate}});
+    registerClass<Repeat>(L, nullptr, {{"create", factoryFunction<&Repeat::create>}});
+    registerClass<RepeatForever>(L, nullptr, {{"create", factoryFunction<&RepeatForever::create>}});
+    registerClass<DelayTime>(L, nullptr, {{"create", factoryFunction<&DelayTime::create>}});
+    registerClass<MoveTo>(L, nullptr, {{"create", factoryFunction<&MoveTo::create>}});
+    registerClass<MoveBy>(L, nullptr, {{"create", factoryFunction<&MoveBy::create>}});
+    registerClass<ScaleTo>(L, nullptr, {{"create", scaleToCreate}});
+    registerClass<RotateTo>(L, nullptr, {{"create", factoryFunction<&RotateTo::create>}});
+    registerClass<FadeTo>(L, nullptr, {{"create", factoryFunction<&FadeTo::create>}});
+    registerClass<FadeIn>(L, nullptr, {{"create", factoryFunction<&FadeIn::create>}});
+    registerClass<FadeOut>(L, nullptr, {{"create", factoryFunction<&FadeOut::create>}});
+    registerClass<ProgressTo>(L, nullptr, {{"create", factoryFunction<&ProgressTo::create>}});
 }
 
 }  // namespace tern::lua

@@ -186,40 +186,40 @@ void openBaseBindings(lua_State* L) {
     registerObjectClasses<Object, String, Array, Dictionary>();
     declareTypes(L, {type::Object, type::String, type::Array, type::Dictionary});
     registerModuleFunctions(L, {{"isNull", isNull}});
-    registerClass(L, "Object", type::Object, "", nullptr,
-                  {{"retain", objectRetain},
-                   {"release", objectRelease},
-                   {"autorelease", objectAutorelease},
-                   {"referenceCount", getter<&Object::referenceCount>},
-                   {"uniqueId", getter<&Object::uniqueId>}});
-    registerClass(L, "String", type::String, type::Object, nullptr,
-                  {{"create", stringCreate},
-                   {"text", getter<&String::text>},
-                   {"length", getter<&String::length>},
-                   {"intValue", getter<&String::intValue>},
-                   {"doubleValue", getter<&String::doubleValue>},
-                   {"boolValue", getter<&String::boolValue>}});
-    registerClass(L, "Array", type::Array, type::Object, nullptr,
-                  {{"create", arrayCreate},
-                   {"count", getter<&Array::count>},
-                   {"add", arrayAdd},
-                   {"insert", arrayInsert},
-                   {"objectAt", arrayObjectAt},
-                   {"lastObject", getter<&Array::lastObject>},
-                   {"contains", arrayContains},
-                   {"indexOf", arrayIndexOf},
-                   {"remove", arrayRemove},
-                   {"removeAt", arrayRemoveAt},
-                   {"removeAll", action<&Array::removeAll>}});
-    registerClass(L, "Dictionary", type::Dictionary, type::Object, nullptr,
-                  {{"create", dictionaryCreate},
-                   {"count", getter<&Dictionary::count>},
-                   {"setObject", dictionarySetObject},
-                   {"objectForKey", dictionaryObjectForKey},
-                   {"stringForKey", dictionaryStringForKey},
-                   {"removeObjectForKey", dictionaryRemoveObjectForKey},
-                   {"removeAll", action<&Dictionary::removeAll>},
-                   {"allKeys", dictionaryAllKeys}});
+    registerClass<Object>(L, nullptr,
+                          {{"retain", objectRetain},
+                           {"release", objectRelease},
+                           {"autorelease", objectAutorelease},
+                           {"referenceCount", getter<&Object::referenceCount>},
+                           {"uniqueId", getter<&Object::uniqueId>}});
+    registerClass<String>(L, nullptr,
+                          {{"create", stringCreate},
+                           {"text", getter<&String::text>},
+                           {"length", getter<&String::length>},
+                           {"intValue", getter<&String::intValue>},
+                           {"doubleValue", getter<&String::doubleValue>},
+                           {"boolValue", getter<&String::boolValue>}});
+    registerClass<Array>(L, nullptr,
+                         {{"create", arrayCreate},
+                          {"count", getter<&Array::count>},
+                          {"add", arrayAdd},
+                          {"insert", arrayInsert},
+                          {"objectAt", arrayObjectAt},
+                          {"lastObject", getter<&Array::lastObject>},
+                          {"contains", arrayContains},
+                          {"indexOf", arrayIndexOf},
+                          {"remove", arrayRemove},
+                          {"removeAt", arrayRemoveAt},
+                          {"removeAll", action<&Array::removeAll>}});
+    registerClass<Dictionary>(L, nullptr,
+                              {{"create", dictionaryCreate},
+                               {"count", getter<&Dictionary::count>},
+                               {"setObject", dictionarySetObject},
+                               {"objectForKey", dictionaryObjectForKey},
+                               {"stringForKey", dictionaryStringForKey},
+                               {"removeObjectForKey", dictionaryRemoveObjectForKey},
+                               {"removeAll", action<&Dictionary::removeAll>},
+                               {"allKeys", dictionaryAllKeys}});
 }
 
 }  // namespace tern::lua

@@ -3,7 +3,6 @@
 #include <lua.hpp>
 
 #include "engine/bindings/EngineBindings.h"
-#include "engine/bindings/WidgetScriptTypes.h"
 #include "engine/layout/LayoutAnimationManager.h"
 #include "engine/layout/LayoutFileNode.h"
 #include "engine/layout/LayoutReader.h"
@@ -11,6 +10,7 @@
 #include "engine/lua/ClassRegistration.h"
 #include "engine/lua/LuaBinding.h"
 #include "engine/lua/ScriptCasts.h"
+#include "engine/lua/ScriptTypes.h"
 
 namespace tern::lua {
 
@@ -66,23 +66,23 @@ void openLayoutBindings(lua_State* L) {
                           NodeLoader>();
     declareTypes(L, {type::LayoutReader, type::LayoutAnimationManager, type::LayoutFileNode,
                      type::NodeLoaderLibrary, type::NodeLoader, type::Object, type::Node});
-    registerClass(L, "NodeLoader", type::NodeLoader, type::Object, nullptr, {});
-    registerClass(
-        L, "NodeLoaderLibrary", type::NodeLoaderLibrary, type::Object, nullptr,
+    registerClass<NodeLoader>(L, nullptr, {});
+    registerClass<NodeLoaderLibrary>(
+        L, nullptr,
         {{"shared", libraryShared}, {"nodeLoader", query<&NodeLoaderLibrary::nodeLoader>}});
-    registerClass(L, "LayoutReader", type::LayoutReader, type::Object, nullptr,
-                  {{"create", readerCreate},
-                   {"readNodeGraphFromFile", readerRead},
-                   {"animationManager", getter<&LayoutReader::animationManager>}});
-    registerClass(
-        L, "LayoutAnimationManager", type::LayoutAnimationManager, type::Object, nullptr,
+    registerClass<LayoutReader>(L, nullptr,
+                                {{"create", readerCreate},
+                                 {"readNodeGraphFromFile", readerRead},
+                                 {"animationManager", getter<&LayoutReader::animationManager>}});
+    registerClass<LayoutAnimationManager>(
+        L, nullptr,
         {{"runAnimationsForSequenceNamed", managerRun},
          {"runAnimationsForSequenceNamedTweenDuration", managerRun},
          {"stopRunningSequence", action<&LayoutAnimationManager::stopRunningSequence>},
          {"runningSequenceName", getter<&LayoutAnimationManager::runningSequenceName>},
          {"autoPlaySequenceName", getter<&LayoutAnimationManager::autoPlaySequenceName>}});
-    registerClass(
-        L, "LayoutFileNode", type::LayoutFileNode, type::Node, nullptr,
+    registerClass<LayoutFileNode>(
+        L, nullptr,
         {{"file", getter<&LayoutFileNode::file>}, {"fileRoot", getter<&LayoutFileNode::fileRoot>}});
 }
 

@@ -1,10 +1,10 @@
 // Script bindings of the scene graph: node, scene, layers, sprite, TTF label, progress timer.
 #include <lua.hpp>
 
-#include "engine/bindings/EngineScriptTypes.h"
 #include "engine/lua/ClassRegistration.h"
 #include "engine/lua/LuaBinding.h"
 #include "engine/lua/ScriptCasts.h"
+#include "engine/lua/ScriptTypes.h"
 #include "engine/scene/Action.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColour.h"
@@ -188,67 +188,65 @@ void openNodeBindings(lua_State* L) {
     declareTypes(L, {type::Node, type::Scene, type::Layer, type::LayerColour, type::LayerGradient,
                      type::Sprite, type::TtfLabel, type::ProgressTimer, type::Action, type::Point,
                      type::Size, type::Rect, type::Rgb, type::Rgba});
-    registerClass(L, "Node", type::Node, type::Object, nullptr,
-                  {{"create", factoryFunction<&Node::create>},
-                   {"addChild", nodeAddChild},
-                   {"removeChild", nodeRemoveChild},
-                   {"removeChildByTag", nodeRemoveChildByTag},
-                   {"removeAllChildren", nodeRemoveAllChildren},
-                   {"removeFromParent", nodeRemoveFromParent},
-                   {"childByTag", query<&Node::childByTag>},
-                   {"children", nodeChildren},
-                   {"childrenCount", getter<&Node::childrenCount>},
-                   {"parent", getter<&Node::parent>},
-                   {"tag", getter<&Node::tag>},
-                   {"setTag", setter<&Node::setTag>},
-                   {"zOrder", getter<&Node::zOrder>},
-                   {"setZOrder", setter<&Node::setZOrder>},
-                   {"position", getter<&Node::position>},
-                   {"setPosition", nodeSetPosition},
-                   {"anchorPoint", getter<&Node::anchorPoint>},
-                   {"setAnchorPoint", setter<&Node::setAnchorPoint>},
-                   {"contentSize", getter<&Node::contentSize>},
-                   {"setContentSize", setter<&Node::setContentSize>},
-                   {"boundingBox", getter<&Node::boundingBox>},
-                   {"isVisible", getter<&Node::isVisible>},
-                   {"setVisible", setter<&Node::setVisible>},
-                   {"scale", getter<&Node::scale>},
-                   {"setScale", setter<&Node::setScale>},
-                   {"rotation", getter<&Node::rotation>},
-                   {"setRotation", setter<&Node::setRotation>},
-                   {"opacity", getter<&Node::opacity>},
-                   {"setOpacity", setter<&Node::setOpacity>},
-                   {"colour", getter<&Node::colour>},
-                   {"setColour", setter<&Node::setColour>},
-                   {"convertToNodeSpace", query<&Node::convertToNodeSpace>},
-                   {"convertToWorldSpace", query<&Node::convertToWorldSpace>},
-                   {"isRunning", getter<&Node::isRunning>},
-                   {"runAction", nodeRunAction},
-                   {"stopAction", nodeStopAction},
-                   {"stopActionByTag", setter<&Node::stopActionByTag>},
-                   {"stopAllActions", action<&Node::stopAllActions>},
-                   {"actionByTag", query<&Node::actionByTag>},
-                   {"numberOfRunningActions", getter<&Node::numberOfRunningActions>}});
-    registerClass(L, "Scene", type::Scene, type::Node, nullptr,
-                  {{"create", factoryFunction<&Scene::create>}});
-    registerClass(L, "Layer", type::Layer, type::Node, nullptr,
-                  {{"create", factoryFunction<&Layer::create>},
-                   {"isTouchEnabled", getter<&Layer::isTouchEnabled>},
-                   {"setTouchEnabled", setter<&Layer::setTouchEnabled>},
-                   {"touchPriority", getter<&Layer::touchPriority>},
-                   {"setTouchPriority", setter<&Layer::setTouchPriority>},
-                   {"isKeypadEnabled", getter<&Layer::isKeypadEnabled>},
-                   {"setKeypadEnabled", setter<&Layer::setKeypadEnabled>}});
-    registerClass(L, "LayerColour", type::LayerColour, type::Layer, nullptr,
-                  {{"create", layerColourCreate}});
-    registerClass(L, "LayerGradient", type::LayerGradient, type::LayerColour, nullptr,
-                  {{"create", layerGradientCreate},
-                   {"endColour", getter<&LayerGradient::endColour>},
-                   {"setEndColour", setter<&LayerGradient::setEndColour>},
-                   {"vector", getter<&LayerGradient::vector>},
-                   {"setVector", setter<&LayerGradient::setVector>}});
-    registerClass(
-        L, "Sprite", type::Sprite, type::Node, nullptr,
+    registerClass<Node>(L, nullptr,
+                        {{"create", factoryFunction<&Node::create>},
+                         {"addChild", nodeAddChild},
+                         {"removeChild", nodeRemoveChild},
+                         {"removeChildByTag", nodeRemoveChildByTag},
+                         {"removeAllChildren", nodeRemoveAllChildren},
+                         {"removeFromParent", nodeRemoveFromParent},
+                         {"childByTag", query<&Node::childByTag>},
+                         {"children", nodeChildren},
+                         {"childrenCount", getter<&Node::childrenCount>},
+                         {"parent", getter<&Node::parent>},
+                         {"tag", getter<&Node::tag>},
+                         {"setTag", setter<&Node::setTag>},
+                         {"zOrder", getter<&Node::zOrder>},
+                         {"setZOrder", setter<&Node::setZOrder>},
+                         {"position", getter<&Node::position>},
+                         {"setPosition", nodeSetPosition},
+                         {"anchorPoint", getter<&Node::anchorPoint>},
+                         {"setAnchorPoint", setter<&Node::setAnchorPoint>},
+                         {"contentSize", getter<&Node::contentSize>},
+                         {"setContentSize", setter<&Node::setContentSize>},
+                         {"boundingBox", getter<&Node::boundingBox>},
+                         {"isVisible", getter<&Node::isVisible>},
+                         {"setVisible", setter<&Node::setVisible>},
+                         {"scale", getter<&Node::scale>},
+                         {"setScale", setter<&Node::setScale>},
+                         {"rotation", getter<&Node::rotation>},
+                         {"setRotation", setter<&Node::setRotation>},
+                         {"opacity", getter<&Node::opacity>},
+                         {"setOpacity", setter<&Node::setOpacity>},
+                         {"colour", getter<&Node::colour>},
+                         {"setColour", setter<&Node::setColour>},
+                         {"convertToNodeSpace", query<&Node::convertToNodeSpace>},
+                         {"convertToWorldSpace", query<&Node::convertToWorldSpace>},
+                         {"isRunning", getter<&Node::isRunning>},
+                         {"runAction", nodeRunAction},
+                         {"stopAction", nodeStopAction},
+                         {"stopActionByTag", setter<&Node::stopActionByTag>},
+                         {"stopAllActions", action<&Node::stopAllActions>},
+                         {"actionByTag", query<&Node::actionByTag>},
+                         {"numberOfRunningActions", getter<&Node::numberOfRunningActions>}});
+    registerClass<Scene>(L, nullptr, {{"create", factoryFunction<&Scene::create>}});
+    registerClass<Layer>(L, nullptr,
+                         {{"create", factoryFunction<&Layer::create>},
+                          {"isTouchEnabled", getter<&Layer::isTouchEnabled>},
+                          {"setTouchEnabled", setter<&Layer::setTouchEnabled>},
+                          {"touchPriority", getter<&Layer::touchPriority>},
+                          {"setTouchPriority", setter<&Layer::setTouchPriority>},
+                          {"isKeypadEnabled", getter<&Layer::isKeypadEnabled>},
+                          {"setKeypadEnabled", setter<&Layer::setKeypadEnabled>}});
+    registerClass<LayerColour>(L, nullptr, {{"create", layerColourCreate}});
+    registerClass<LayerGradient>(L, nullptr,
+                                 {{"create", layerGradientCreate},
+                                  {"endColour", getter<&LayerGradient::endColour>},
+                                  {"setEndColour", setter<&LayerGradient::setEndColour>},
+                                  {"vector", getter<&LayerGradient::vector>},
+                                  {"setVector", setter<&LayerGradient::setVector>}});
+    registerClass<Sprite>(
+        L, nullptr,
         {{"create", spriteCreate},
          {"createWithSpriteFrameName", factoryFunction<&Sprite::createWithSpriteFrameName>},
          {"textureRect", getter<&Sprite::textureRect>},
@@ -256,21 +254,21 @@ void openNodeBindings(lua_State* L) {
          {"setFlipX", setter<&Sprite::setFlipX>},
          {"isFlipY", getter<&Sprite::isFlipY>},
          {"setFlipY", setter<&Sprite::setFlipY>}});
-    registerClass(L, "TtfLabel", type::TtfLabel, type::Sprite, nullptr,
-                  {{"create", ttfLabelCreate},
-                   {"setString", setter<&TtfLabel::setString>},
-                   {"string", getter<&TtfLabel::string>},
-                   {"fontName", getter<&TtfLabel::fontName>},
-                   {"setFontName", setter<&TtfLabel::setFontName>},
-                   {"fontSize", getter<&TtfLabel::fontSize>},
-                   {"setFontSize", setter<&TtfLabel::setFontSize>}});
-    registerClass(L, "ProgressTimer", type::ProgressTimer, type::Node, nullptr,
-                  {{"create", factoryFunction<&ProgressTimer::create>},
-                   {"sprite", getter<&ProgressTimer::sprite>},
-                   {"percentage", getter<&ProgressTimer::percentage>},
-                   {"setPercentage", setter<&ProgressTimer::setPercentage>},
-                   {"midpoint", getter<&ProgressTimer::midpoint>},
-                   {"setMidpoint", setter<&ProgressTimer::setMidpoint>}});
+    registerClass<TtfLabel>(L, nullptr,
+                            {{"create", ttfLabelCreate},
+                             {"setString", setter<&TtfLabel::setString>},
+                             {"string", getter<&TtfLabel::string>},
+                             {"fontName", getter<&TtfLabel::fontName>},
+                             {"setFontName", setter<&TtfLabel::setFontName>},
+                             {"fontSize", getter<&TtfLabel::fontSize>},
+                             {"setFontSize", setter<&TtfLabel::setFontSize>}});
+    registerClass<ProgressTimer>(L, nullptr,
+                                 {{"create", factoryFunction<&ProgressTimer::create>},
+                                  {"sprite", getter<&ProgressTimer::sprite>},
+                                  {"percentage", getter<&ProgressTimer::percentage>},
+                                  {"setPercentage", setter<&ProgressTimer::setPercentage>},
+                                  {"midpoint", getter<&ProgressTimer::midpoint>},
+                                  {"setMidpoint", setter<&ProgressTimer::setMidpoint>}});
 }
 
 }  // namespace tern::lua

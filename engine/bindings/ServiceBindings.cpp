@@ -2,12 +2,12 @@
 // engine classes that scripts meet as arguments, results or bases of other bindings' classes.
 #include <lua.hpp>
 
-#include "engine/bindings/EngineScriptTypes.h"
 #include "engine/graphics/GLView.h"
 #include "engine/input/Touch.h"
 #include "engine/lua/ClassRegistration.h"
 #include "engine/lua/LuaBinding.h"
 #include "engine/lua/ScriptCasts.h"
+#include "engine/lua/ScriptTypes.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -54,6 +54,13 @@ int glViewShared(lua_State* L) {
     return 1;
 }
 
+// Classes with no functions of their own: scripts hold and pass their objects, and other bindings
+// name them as bases.
+template <typename... T>
+void registerPlainClasses(lua_State* L) {
+    (registerClass<T>(L, nullptr, {}), ...);
+}
+
 }  // namespace
 
 void openServiceBindings(lua_State* L) {
@@ -85,63 +92,37 @@ void openServiceBindings(lua_State* L) {
                      type::Scene,
                      type::Size,
                      type::Point});
-    registerClass(L, "Director", type::Director, "", nullptr,
-                  {{"shared", directorShared},
-                   {"runningScene", getter<&Director::runningScene>},
-                   {"runWithScene", directorRunWithScene},
-                   {"replaceScene", directorReplaceScene},
-                   {"winSize", getter<&Director::winSize>},
-                   {"visibleSize", getter<&Director::visibleSize>},
-                   {"visibleOrigin", getter<&Director::visibleOrigin>},
-                   {"contentScaleFactor", getter<&Director::contentScaleFactor>},
-                   {"animationInterval", getter<&Director::animationInterval>},
-                   {"pause", action<&Director::pause>},
-                   {"resume", action<&Director::resume>},
-                   {"isPaused", getter<&Director::isPaused>},
-                   {"exit", directorExit}});
-    registerClass(L, "GLView", type::GLView, "", nullptr,
-                  {{"shared", glViewShared},
-                   {"frameSize", getter<&GLView::frameSize>},
-                   {"designResolutionSize", getter<&GLView::designResolutionSize>},
-                   {"visibleSize", getter<&GLView::visibleSize>}});
-    registerClass(L, "Touch", type::Touch, type::Object, nullptr,
-                  {{"id", getter<&Touch::id>},
-                   {"location", getter<&Touch::location>},
-                   {"previousLocation", getter<&Touch::previousLocation>},
-                   {"startLocation", getter<&Touch::startLocation>},
-                   {"delta", getter<&Touch::delta>}});
+    registerClass<Director>(L, nullptr,
+                            {{"shared", directorShared},
+                             {"runningScene", getter<&Director::runningScene>},
+                             {"runWithScene", directorRunWithScene},
+                             {"replaceScene", directorReplaceScene},
+                             {"winSize", getter<&Director::winSize>},
+                             {"visibleSize", getter<&Director::visibleSize>},
+                             {"visibleOrigin", getter<&Director::visibleOrigin>},
+                             {"contentScaleFactor", getter<&Director::contentScaleFactor>},
+                             {"animationInterval", getter<&Director::animationInterval>},
+                             {"pause", action<&Director::pause>},
+                             {"resume", action<&Director::resume>},
+                             {"isPaused", getter<&Director::isPaused>},
+                             {"exit", directorExit}});
+    registerClass<GLView>(L, nullptr,
+                          {{"shared", glViewShared},
+                           {"frameSize", getter<&GLView::frameSize>},
+                           {"designResolutionSize", getter<&GLView::designResolutionSize>},
+                           {"visibleSize", getter<&GLView::visibleSize>}});
+    registerClass<Touch>(L, nullptr,
+                         {{"id", getter<&Touch::id>},
+                          {"location", getter<&Touch::location>},
+                          {"previousLocation", getter<&Touch::previousLocation>},
+                          {"startLocation", getter<&Touch::startLocation>},
+                          {"delta", getter<&Touch::delta>}});
 
-    struct PlainClass {
-        const char* scriptName;
-        const char* typeName;
-        const char* base;
-    };
-    const PlainClass plainClasses[] = {
-        {"Texture", type::Texture, type::Object},
-        {"SpriteFrame", type::SpriteFrame, type::Object},
-        {"HttpRequest", type::HttpRequest, type::Object},
-        {"AbsFileCheck", type::AbsFileCheck, type::Object},
-        {"Scheduler", type::Scheduler, ""},
-        {"ActionManager", type::ActionManager, ""},
-        {"TouchDispatcher", type::TouchDispatcher, ""},
-        {"KeypadDispatcher", type::KeypadDispatcher, ""},
-        {"ImeDispatcher", type::ImeDispatcher, ""},
-        {"TextureCache", type::TextureCache, ""},
-        {"SpriteFrameCache", type::SpriteFrameCache, ""},
-        {"FileUtils", type::FileUtils, ""},
-        {"AudioEngine", type::AudioEngine, ""},
-        {"NotificationCenter", type::NotificationCenter, ""},
-        {"HttpClient", type::HttpClient, ""},
-        {"TouchDelegate", type::TouchDelegate, ""},
-        {"KeypadDelegate", type::KeypadDelegate, ""},
-        {"ImeDelegate", type::ImeDelegate, ""},
-        {"AudioDelegate", type::AudioDelegate, ""},
-        {"HttpRequestDelegate", type::HttpRequestDelegate, ""},
-        {"LabelProtocol", type::LabelProtocol, ""},
-    };
-    for (const PlainClass& plain : plainClasses) {
-        registerClass(L, plain.scriptName, plain.typeName, plain.base, nullptr, {});
-    }
+    registerPlainClasses<Texture, SpriteFrame, HttpRequest, AbsFileCheck, Scheduler, ActionManager,
+                         TouchDispatcher, KeypadDispatcher, ImeDispatcher, TextureCache,
+                         SpriteFrameCache, FileUtils, AudioEngine, NotificationCenter, HttpClient,
+                         TouchDelegate, KeypadDelegate, ImeDelegate, AudioDelegate,
+                         HttpRequestDelegate, LabelProtocol>(L);
 }
 
 }  // namespace tern::lua

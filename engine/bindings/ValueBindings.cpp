@@ -186,32 +186,32 @@ void openValueBindings(lua_State* L) {
                                 {"rgb", makeRgb},
                                 {"rgba", makeRgba},
                                 {"bezier", makeBezier}});
-    registerClass(L, "Point", type::Point, "", collect<Point>, {{".eq", valueEquals<Point>}},
-                  {field<&Point::x>("x"), field<&Point::y>("y")});
-    registerClass(L, "Size", type::Size, "", collect<Size>, {{".eq", valueEquals<Size>}},
-                  {field<&Size::width>("width"), field<&Size::height>("height")});
-    registerClass(L, "Rect", type::Rect, "", collect<Rect>,
-                  {{".eq", valueEquals<Rect>},
-                   {"containsPoint", rectContainsPoint},
-                   {"intersects", rectIntersects}},
-                  {field<Rect, RectX>("x"), field<Rect, RectY>("y"),
-                   field<Rect, RectWidth>("width"), field<Rect, RectHeight>("height"),
-                   field<&Rect::origin>("origin"), field<&Rect::size>("size")});
-    registerClass(L, "AffineTransform", type::AffineTransform, "", collect<AffineTransform>,
-                  {{".eq", valueEquals<AffineTransform>}, {"apply", transformApply}},
-                  {field<&AffineTransform::a>("a"), field<&AffineTransform::b>("b"),
-                   field<&AffineTransform::c>("c"), field<&AffineTransform::d>("d"),
-                   field<&AffineTransform::tx>("tx"), field<&AffineTransform::ty>("ty")});
-    registerClass(L, "Rgb", type::Rgb, "", collect<Rgb>, {{".eq", valueEquals<Rgb>}},
-                  {field<&Rgb::r>("r"), field<&Rgb::g>("g"), field<&Rgb::b>("b")});
-    registerClass(
-        L, "Rgba", type::Rgba, "", collect<Rgba>, {{".eq", valueEquals<Rgba>}},
+    registerClass<Point>(L, collect<Point>, {{".eq", valueEquals<Point>}},
+                         {field<&Point::x>("x"), field<&Point::y>("y")});
+    registerClass<Size>(L, collect<Size>, {{".eq", valueEquals<Size>}},
+                        {field<&Size::width>("width"), field<&Size::height>("height")});
+    registerClass<Rect>(L, collect<Rect>,
+                        {{".eq", valueEquals<Rect>},
+                         {"containsPoint", rectContainsPoint},
+                         {"intersects", rectIntersects}},
+                        {field<Rect, RectX>("x"), field<Rect, RectY>("y"),
+                         field<Rect, RectWidth>("width"), field<Rect, RectHeight>("height"),
+                         field<&Rect::origin>("origin"), field<&Rect::size>("size")});
+    registerClass<AffineTransform>(
+        L, collect<AffineTransform>,
+        {{".eq", valueEquals<AffineTransform>}, {"apply", transformApply}},
+        {field<&AffineTransform::a>("a"), field<&AffineTransform::b>("b"),
+         field<&AffineTransform::c>("c"), field<&AffineTransform::d>("d"),
+         field<&AffineTransform::tx>("tx"), field<&AffineTransform::ty>("ty")});
+    registerClass<Rgb>(L, collect<Rgb>, {{".eq", valueEquals<Rgb>}},
+                       {field<&Rgb::r>("r"), field<&Rgb::g>("g"), field<&Rgb::b>("b")});
+    registerClass<Rgba>(
+        L, collect<Rgba>, {{".eq", valueEquals<Rgba>}},
         {field<&Rgba::r>("r"), field<&Rgba::g>("g"), field<&Rgba::b>("b"), field<&Rgba::a>("a")});
-    registerClass(L, "BezierConfig", type::BezierConfig, "", collect<BezierConfig>,
-                  {{".eq", valueEquals<BezierConfig>}},
-                  {field<&BezierConfig::endPosition>("endPosition"),
-                   field<&BezierConfig::controlPoint1>("controlPoint1"),
-                   field<&BezierConfig::controlPoint2>("controlPoint2")});
+    registerClass<BezierConfig>(L, collect<BezierConfig>, {{".eq", valueEquals<BezierConfig>}},
+                                {field<&BezierConfig::endPosition>("endPosition"),
+                                 field<&BezierConfig::controlPoint1>("controlPoint1"),
+                                 field<&BezierConfig::controlPoint2>("controlPoint2")});
 }
 
 }  // namespace tern::lua

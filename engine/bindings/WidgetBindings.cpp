@@ -4,10 +4,10 @@
 
 #include "engine/bindings/BindingTexts.h"
 #include "engine/bindings/EngineBindings.h"
-#include "engine/bindings/WidgetScriptTypes.h"
 #include "engine/lua/ClassRegistration.h"
 #include "engine/lua/LuaBinding.h"
 #include "engine/lua/ScriptCasts.h"
+#include "engine/lua/ScriptTypes.h"
 #include "engine/widgets/BitmapFontLabel.h"
 #include "engine/widgets/ControlButton.h"
 #include "engine/widgets/EditBox.h"
@@ -122,93 +122,93 @@ void openWidgetBindings(lua_State* L) {
          type::LabelAtlas,   type::ParticleSystemQuad, type::TextInputNode,  type::Node,
          type::Layer,        type::TtfLabel,           type::Point,          type::Size,
          type::Rgb});
-    registerClass(L, "MenuItem", type::MenuItem, type::Node, nullptr,
-                  {{"activate", action<&MenuItem::activate>},
-                   {"isEnabled", getter<&MenuItem::isEnabled>},
-                   {"setEnabled", setter<&MenuItem::setEnabled>},
-                   {"isSelected", getter<&MenuItem::isSelected>}});
-    registerClass(L, "MenuItemSprite", type::MenuItemSprite, type::MenuItem, nullptr,
-                  {{"normalImage", getter<&MenuItemSprite::normalImage>},
-                   {"selectedImage", getter<&MenuItemSprite::selectedImage>},
-                   {"disabledImage", getter<&MenuItemSprite::disabledImage>}});
-    registerClass(L, "MenuItemImage", type::MenuItemImage, type::MenuItemSprite, nullptr, {});
-    registerClass(L, "MenuItemLabel", type::MenuItemLabel, type::MenuItem, nullptr,
-                  {{"label", getter<&MenuItemLabel::label>},
-                   {"setString", setter<&MenuItemLabel::setString>}});
-    registerClass(L, "MenuItemFont", type::MenuItemFont, type::MenuItemLabel, nullptr, {});
-    registerClass(L, "MenuItemAtlasFont", type::MenuItemAtlasFont, type::MenuItemLabel, nullptr,
-                  {});
-    registerClass(L, "MenuItemToggle", type::MenuItemToggle, type::MenuItem, nullptr,
-                  {{"selectedItem", getter<&MenuItemToggle::selectedItem>}});
-    registerClass(L, "Menu", type::Menu, type::Layer, nullptr,
-                  {{"create", factoryFunction<static_cast<Menu* (*)()>(&Menu::create)>},
-                   {"isEnabled", getter<&Menu::isEnabled>},
-                   {"setEnabled", setter<&Menu::setEnabled>},
-                   {"alignItemsVertically", setter<&Menu::alignItemsVertically>},
-                   {"alignItemsHorizontally", setter<&Menu::alignItemsHorizontally>}});
-    registerClass(L, "Control", type::Control, type::Layer, nullptr,
-                  {{"isEnabled", getter<&Control::isEnabled>},
-                   {"setEnabled", setter<&Control::setEnabled>},
-                   {"isSelected", getter<&Control::isSelected>},
-                   {"setSelected", setter<&Control::setSelected>},
-                   {"isHighlighted", getter<&Control::isHighlighted>},
-                   {"sendActionsForControlEvents", controlSendActions}});
-    registerClass(L, "ControlButton", type::ControlButton, type::Control, nullptr,
-                  {{"create", controlButtonCreate},
-                   {"title", getter<&ControlButton::title>},
-                   {"setTitle", setter<&ControlButton::setTitle>},
-                   {"titleLabel", getter<&ControlButton::titleLabel>},
-                   {"setTitleColour", setter<&ControlButton::setTitleColour>},
-                   {"preferredSize", getter<&ControlButton::preferredSize>},
-                   {"setPreferredSize", setter<&ControlButton::setPreferredSize>},
-                   {"isPushed", getter<&ControlButton::isPushed>}});
-    registerClass(L, "EditBox", type::EditBox, type::ControlButton, nullptr,
-                  {{"text", getter<&EditBox::text>},
-                   {"setText", setter<&EditBox::setText>},
-                   {"placeHolder", getter<&EditBox::placeHolder>},
-                   {"setPlaceHolder", setter<&EditBox::setPlaceHolder>},
-                   {"setMaxLength", editBoxSetMaxLength}});
-    registerClass(L, "NinePatchSprite", type::NinePatchSprite, type::Node, nullptr,
-                  {{"preferredSize", getter<&NinePatchSprite::preferredSize>},
-                   {"setPreferredSize", setter<&NinePatchSprite::setPreferredSize>},
-                   {"originalSize", getter<&NinePatchSprite::originalSize>}});
-    registerClass(L, "ScrollView", type::ScrollView, type::Layer, nullptr,
-                  {{"viewSize", getter<&ScrollView::viewSize>},
-                   {"setViewSize", setter<&ScrollView::setViewSize>},
-                   {"container", getter<&ScrollView::container>},
-                   {"contentOffset", getter<&ScrollView::contentOffset>},
-                   {"setContentOffset", setter<&ScrollView::setContentOffset>},
-                   {"zoomScale", getter<&ScrollView::zoomScale>},
-                   {"setZoomScale", setter<&ScrollView::setZoomScale>},
-                   {"isDragging", getter<&ScrollView::isDragging>}});
-    registerClass(L, "TableView", type::TableView, type::ScrollView, nullptr,
-                  {{"create", tableCreate},
-                   {"reloadData", action<&TableView::reloadData>},
-                   {"cellAtIndex", query<&TableView::cellAtIndex>},
-                   {"dequeueCell", tableDequeueCell},
-                   {"updateCellAtIndex", setter<&TableView::updateCellAtIndex>}});
-    registerClass(L, "TableViewCell", type::TableViewCell, type::Node, nullptr,
-                  {{"create", factoryFunction<&TableViewCell::create>},
-                   {"idx", getter<&TableViewCell::idx>}});
-    registerClass(L, "BitmapFontLabel", type::BitmapFontLabel, type::Node, nullptr,
-                  {{"string", getter<&BitmapFontLabel::string>},
-                   {"setString", setter<&BitmapFontLabel::setString>}});
-    registerClass(
-        L, "LabelAtlas", type::LabelAtlas, type::Node, nullptr,
+    registerClass<MenuItem>(L, nullptr,
+                            {{"activate", action<&MenuItem::activate>},
+                             {"isEnabled", getter<&MenuItem::isEnabled>},
+                             {"setEnabled", setter<&MenuItem::setEnabled>},
+                             {"isSelected", getter<&MenuItem::isSelected>}});
+    registerClass<MenuItemSprite>(L, nullptr,
+                                  {{"normalImage", getter<&MenuItemSprite::normalImage>},
+                                   {"selectedImage", getter<&MenuItemSprite::selectedImage>},
+                                   {"disabledImage", getter<&MenuItemSprite::disabledImage>}});
+    registerClass<MenuItemImage>(L, nullptr, {});
+    registerClass<MenuItemLabel>(L, nullptr,
+                                 {{"label", getter<&MenuItemLabel::label>},
+                                  {"setString", setter<&MenuItemLabel::setString>}});
+    registerClass<MenuItemFont>(L, nullptr, {});
+    registerClass<MenuItemAtlasFont>(L, nullptr, {});
+    registerClass<MenuItemToggle>(L, nullptr,
+                                  {{"selectedItem", getter<&MenuItemToggle::selectedItem>}});
+    registerClass<Menu>(L, nullptr,
+                        {{"create", factoryFunction<static_cast<Menu* (*)()>(&Menu::create)>},
+                         {"isEnabled", getter<&Menu::isEnabled>},
+                         {"setEnabled", setter<&Menu::setEnabled>},
+                         {"alignItemsVertically", setter<&Menu::alignItemsVertically>},
+                         {"alignItemsHorizontally", setter<&Menu::alignItemsHorizontally>}});
+    registerClass<Control>(L, nullptr,
+                           {{"isEnabled", getter<&Control::isEnabled>},
+                            {"setEnabled", setter<&Control::setEnabled>},
+                            {"isSelected", getter<&Control::isSelected>},
+                            {"setSelected", setter<&Control::setSelected>},
+                            {"isHighlighted", getter<&Control::isHighlighted>},
+                            {"sendActionsForControlEvents", controlSendActions}});
+    registerClass<ControlButton>(L, nullptr,
+                                 {{"create", controlButtonCreate},
+                                  {"title", getter<&ControlButton::title>},
+                                  {"setTitle", setter<&ControlButton::setTitle>},
+                                  {"titleLabel", getter<&ControlButton::titleLabel>},
+                                  {"setTitleColour", setter<&ControlButton::setTitleColour>},
+                                  {"preferredSize", getter<&ControlButton::preferredSize>},
+                                  {"setPreferredSize", setter<&ControlButton::setPreferredSize>},
+                                  {"isPushed", getter<&ControlButton::isPushed>}});
+    registerClass<EditBox>(L, nullptr,
+                           {{"text", getter<&EditBox::text>},
+                            {"setText", setter<&EditBox::setText>},
+                            {"placeHolder", getter<&EditBox::placeHolder>},
+                            {"setPlaceHolder", setter<&EditBox::setPlaceHolder>},
+                            {"setMaxLength", editBoxSetMaxLength}});
+    registerClass<NinePatchSprite>(
+        L, nullptr,
+        {{"preferredSize", getter<&NinePatchSprite::preferredSize>},
+         {"setPreferredSize", setter<&NinePatchSprite::setPreferredSize>},
+         {"originalSize", getter<&NinePatchSprite::originalSize>}});
+    registerClass<ScrollView>(L, nullptr,
+                              {{"viewSize", getter<&ScrollView::viewSize>},
+                               {"setViewSize", setter<&ScrollView::setViewSize>},
+                               {"container", getter<&ScrollView::container>},
+                               {"contentOffset", getter<&ScrollView::contentOffset>},
+                               {"setContentOffset", setter<&ScrollView::setContentOffset>},
+                               {"zoomScale", getter<&ScrollView::zoomScale>},
+                               {"setZoomScale", setter<&ScrollView::setZoomScale>},
+                               {"isDragging", getter<&ScrollView::isDragging>}});
+    registerClass<TableView>(L, nullptr,
+                             {{"create", tableCreate},
+                              {"reloadData", action<&TableView::reloadData>},
+                              {"cellAtIndex", query<&TableView::cellAtIndex>},
+                              {"dequeueCell", tableDequeueCell},
+                              {"updateCellAtIndex", setter<&TableView::updateCellAtIndex>}});
+    registerClass<TableViewCell>(L, nullptr,
+                                 {{"create", factoryFunction<&TableViewCell::create>},
+                                  {"idx", getter<&TableViewCell::idx>}});
+    registerClass<BitmapFontLabel>(L, nullptr,
+                                   {{"string", getter<&BitmapFontLabel::string>},
+                                    {"setString", setter<&BitmapFontLabel::setString>}});
+    registerClass<LabelAtlas>(
+        L, nullptr,
         {{"string", getter<&LabelAtlas::string>}, {"setString", setter<&LabelAtlas::setString>}});
-    registerClass(L, "ParticleSystemQuad", type::ParticleSystemQuad, type::Node, nullptr,
-                  {{"isActive", getter<&ParticleSystemQuad::isActive>},
-                   {"stopSystem", action<&ParticleSystemQuad::stopSystem>},
-                   {"resetSystem", action<&ParticleSystemQuad::resetSystem>}});
-    registerClass(L, "TextInputNode", type::TextInputNode, type::TtfLabel, nullptr,
-                  {{"create", textInputCreate},
-                   {"string", getter<&TextInputNode::string>},
-                   {"setString", setter<&TextInputNode::setString>},
-                   {"charCount", textInputCharCount},
-                   {"placeholder", getter<&TextInputNode::placeholder>},
-                   {"setPlaceholder", setter<&TextInputNode::setPlaceholder>},
-                   {"attachWithIme", textInputAttach},
-                   {"detachWithIme", textInputDetach}});
+    registerClass<ParticleSystemQuad>(L, nullptr,
+                                      {{"isActive", getter<&ParticleSystemQuad::isActive>},
+                                       {"stopSystem", action<&ParticleSystemQuad::stopSystem>},
+                                       {"resetSystem", action<&ParticleSystemQuad::resetSystem>}});
+    registerClass<TextInputNode>(L, nullptr,
+                                 {{"create", textInputCreate},
+                                  {"string", getter<&TextInputNode::string>},
+                                  {"setString", setter<&TextInputNode::setString>},
+                                  {"charCount", textInputCharCount},
+                                  {"placeholder", getter<&TextInputNode::placeholder>},
+                                  {"setPlaceholder", setter<&TextInputNode::setPlaceholder>},
+                                  {"attachWithIme", textInputAttach},
+                                  {"detachWithIme", textInputDetach}});
 }
 
 }  // namespace tern::lua

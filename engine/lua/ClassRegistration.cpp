@@ -24,11 +24,17 @@ void inModule(lua_State* L, bool inEngine, Body body) {
     tolua_endmodule(L);
 }
 
+// `owner` qualifies the names that errors report; null leaves them bare.
 void registerFunctions(lua_State* L, const char* owner,
                        std::initializer_list<BoundFunction> functions) {
     for (const BoundFunction& bound : functions) {
+        const char* reported = bound.aliasOf ? bound.aliasOf : bound.name;
         lua_pushstring(L, bound.name);
-        lua_pushfstring(L, "%s.%s", owner, bound.name);
+        if (owner) {
+            lua_pushfstring(L, "%s.%s", owner, reported);
+        } else {
+            lua_pushstring(L, reported);
+        }
         lua_pushcclosure(L, bound.function, 1);
         lua_rawset(L, -3);
     }
@@ -49,7 +55,7 @@ void registerClassIn(lua_State* L, bool inEngine, const char* scriptName, const 
     inModule(L, inEngine, [&] {
         tolua_cclass(L, scriptName, typeName, base, collector ? collector : ignoreCollection);
         tolua_beginmodule(L, scriptName);
-        registerFunctions(L, typeName, functions);
+        registerFunctions(L, inEngine ? typeName : nullptr, functions);
         for (const BoundVariable& bound : variables) {
             tolua_variable(L, bound.name, bound.get, bound.set);
         }
@@ -91,7 +97,7 @@ void extendGlobalClass(lua_State* L, const char* typeName,
     StackGuard guard(L);
     inModule(L, false, [&] {
         tolua_beginmodule(L, typeName);
-        registerFunctions(L, typeName, functions);
+        registerFunctions(L, nullptr, functions);
         tolua_endmodule(L);
     });
 }

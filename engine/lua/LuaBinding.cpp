@@ -65,7 +65,8 @@ ArgCheck& ArgCheck::optionalBoolean() {
 }
 
 bool ArgCheck::end() {
-    run([&](int lo) { return tolua_isnoobj(L_, lo, &error_); });
+    if (!ended_) run([&](int lo) { return tolua_isnoobj(L_, lo, &error_); });
+    ended_ = true;
     return ok_;
 }
 

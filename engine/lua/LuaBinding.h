@@ -1,10 +1,14 @@
 // The one binding toolkit, used by the engine's bindings and the shell's alike: argument checks in
-// tolua++'s manner, conversions, pushes, and the two script errors of a wrapper. A wrapper is a
-// few uniform lines:
+// tolua++'s manner, conversions, pushes, and the two script errors of a wrapper. Most functions are
+// one row that checks, converts, calls and pushes by the native function's signature:
+//
+//   {"send", memberFunction<&MyClient::send, kShellErrors>}
+//
+// A function with logic of its own is a wrapper of a few uniform lines:
 //
 //   int lua_MyClient_send(lua_State* L) {
 //       ArgCheck args(L, kShellErrors);
-//       MyClient* self = args.object(kMyClient).string().requireSelf<MyClient>("send");
+//       MyClient* self = args.object(kMyClient).string().requireSelf<MyClient>();
 //       self->send(toCString(L, 2));
 //       return 0;
 //   }
@@ -13,8 +17,10 @@
 // table of a class function (`classTable`) or self of a member function (`object`). An object
 // check lets nil through; a value check and a required-object check do not. An overload whose
 // checks fail calls the wrapper registered before it under the same name instead of reporting
-// (`if (!args....end()) return previousOverload(L);`), down to the first, which reports. The error
-// texts are the caller's convention (ErrorTexts); the engine's own are the default.
+// (`if (!args....end()) return previousOverload(L);`, or a row's `fallback`), down to the first,
+// which reports. The error texts are the caller's convention (ErrorTexts); the engine's own are the
+// default. The name an error reports is the one the registration gave the function (boundName)
+// unless the wrapper names another.
 //
 // The raising functions (require, requireSelf, raiseArgumentError) do not return. Call them while
 // no C++ object with a destructor is alive in the wrapper: the script error unwinds past it.
@@ -113,6 +119,12 @@ struct Arg<std::string> {
     static int check(lua_State* L, int lo, tolua_Error* e) { return tolua_isstring(L, lo, 0, e); }
     static std::string to(lua_State* L, int lo) { return toString(L, lo); }
 };
+// The script's own text, valid while the wrapper runs; null for nil.
+template <>
+struct Arg<const char*> {
+    static int check(lua_State* L, int lo, tolua_Error* e) { return tolua_isstring(L, lo, 0, e); }
+    static const char* to(lua_State* L, int lo) { return toCString(L, lo); }
+};
 // Values refuse nil.
 template <typename T>
 struct Arg<T, std::enable_if_t<isScriptValue<T>>> {
@@ -171,7 +183,8 @@ class ArgCheck {
     // Trailing parameters that may be left out.
     ArgCheck& optionalNumber();
     ArgCheck& optionalBoolean();
-    // The position after the last argument must hold nothing. Returns whether all checks passed.
+    // The position after the last argument must hold nothing. Returns whether all checks passed;
+    // a second call checks nothing more.
     bool end();
     // `end()`, raising the bad-arguments error when a check failed; the error names
     // `functionName`, or the wrapper's registered name (see boundName) when it is null.
@@ -198,11 +211,12 @@ class ArgCheck {
     ErrorTexts texts_;
     int next_ = 1;
     bool ok_ = true;
+    bool ended_ = false;
     tolua_Error error_{};
 };
 
-// The name under which the engine's class registration bound the running wrapper ("tern.Node.
-// addChild", "tern.point"), kept as the wrapper's first upvalue; "?" for other wrappers.
+// The name that the class registration gave the running wrapper for its errors ("tern.Node.
+// addChild", "tern.point", "send"), kept as the wrapper's first upvalue; "?" for other wrappers.
 const char* boundName(lua_State* L);
 
 // Raises the argument error of a failed check: tolua++'s "#f" report, naming `functionName` with
@@ -294,99 +308,116 @@ std::enable_if_t<std::is_base_of_v<Object, T>> push(lua_State* L, T* object) {
     pushIdentity(L, object, ScriptType<T>::name);
 }
 
-// --- accessor wrappers -------------------------------------------------------------------------
+// --- function rows -----------------------------------------------------------------------------
 
-template <typename>
-struct MemberFunction;
-template <typename C, typename R>
-struct MemberFunction<R (C::*)() const> {
-    using Class = C;
-};
-template <typename C>
-struct MemberFunction<void (C::*)()> {
-    using Class = C;
-};
-template <typename C, typename A>
-struct MemberFunction<void (C::*)(A)> {
-    using Class = C;
-    using Argument = std::decay_t<A>;
-};
-template <typename C, typename R, typename A>
-struct MemberFunction<R (C::*)(A) const> {
-    using Class = C;
-    using Argument = std::decay_t<A>;
-};
+// A function bound as one row: the arguments are checked and converted as Arg<T> does for each
+// parameter type, the result pushed by its type. Object results go by the identity push, or by
+// the plain push under the static type's name (Pushed::plain). A row given a `fallback` is a later
+// form of an overloaded name: when its checks fail it calls the form registered before it.
 
-template <typename>
-struct FactoryFunction;
+enum class Pushed { identity, plain };
+
 template <typename R, typename... A>
-struct FactoryFunction<R* (*)(A...)> {
+struct Parameters {
     using Result = R;
-    template <auto factory, size_t... I>
-    static R* call([[maybe_unused]] lua_State* L, std::index_sequence<I...>) {
-        return factory(Arg<std::decay_t<A>>::to(L, static_cast<int>(I) + 2)...);
-    }
     static void check(ArgCheck& check) { (check.arg<std::decay_t<A>>(), ...); }
+    // Calls `function` with the arguments from position 2 on.
+    template <typename Function, size_t... I>
+    static R call([[maybe_unused]] lua_State* L, Function&& function, std::index_sequence<I...>) {
+        return function(Arg<std::decay_t<A>>::to(L, static_cast<int>(I) + 2)...);
+    }
     static constexpr size_t arity = sizeof...(A);
 };
 
-// A script function that pushes what the const member function `member` returns.
-template <auto member>
-int getter(lua_State* L) {
-    using Class = typename MemberFunction<decltype(member)>::Class;
-    ArgCheck check(L);
-    check.object(ScriptType<Class>::name);
-    push(L, (check.requireSelf<Class>()->*member)());
-    return 1;
+template <typename>
+struct Signature;
+template <typename R, typename... A>
+struct Signature<R (*)(A...)> : Parameters<R, A...> {};
+template <typename C, typename R, typename... A>
+struct Signature<R (C::*)(A...)> : Parameters<R, A...> {
+    using Class = C;
+};
+template <typename C, typename R, typename... A>
+struct Signature<R (C::*)(A...) const> : Parameters<R, A...> {
+    using Class = C;
+};
+
+template <Pushed how, typename R>
+void pushResult(lua_State* L, const R& result) {
+    if constexpr (how == Pushed::plain && std::is_pointer_v<R> &&
+                  std::is_class_v<std::remove_pointer_t<R>>) {
+        using T = std::remove_cv_t<std::remove_pointer_t<R>>;
+        pushPlain(L, const_cast<T*>(result), ScriptType<T>::name);
+    } else {
+        push(L, result);
+    }
 }
 
-// A script function that passes its one argument to the member function `member`.
-template <auto member>
-int setter(lua_State* L) {
-    using Class = typename MemberFunction<decltype(member)>::Class;
-    using Argument = typename MemberFunction<decltype(member)>::Argument;
-    ArgCheck check(L);
-    check.object(ScriptType<Class>::name);
-    check.arg<Argument>();
-    (check.requireSelf<Class>()->*member)(Arg<Argument>::to(L, 2));
-    return 0;
+// Calls `function` (checked arguments from position 2 on) and pushes its result; returns the
+// count of results.
+template <auto function, Pushed how, typename Function>
+int callAndPush(lua_State* L, Function&& call) {
+    using S = Signature<decltype(function)>;
+    auto invoke = [&]() -> decltype(auto) {
+        return S::call(L, call, std::make_index_sequence<S::arity>{});
+    };
+    if constexpr (std::is_void_v<typename S::Result>) {
+        invoke();
+        return 0;
+    } else {
+        pushResult<how>(L, invoke());
+        return 1;
+    }
 }
 
-// A script function that calls the member function `member`, which takes nothing.
-template <auto member>
-int action(lua_State* L) {
-    using Class = typename MemberFunction<decltype(member)>::Class;
-    ArgCheck check(L);
+// A member function: position 1 is self, of the class that declares `member`, or of `Self` for a
+// member that Self inherits.
+template <auto member, const ErrorTexts& texts = kEngineErrors, Pushed how = Pushed::identity,
+          auto fallback = nullptr, typename Self = void>
+int memberFunction(lua_State* L) {
+    using S = Signature<decltype(member)>;
+    using Class = std::conditional_t<std::is_void_v<Self>, typename S::Class, Self>;
+    ArgCheck check(L, texts);
     check.object(ScriptType<Class>::name);
-    (check.requireSelf<Class>()->*member)();
-    return 0;
+    S::check(check);
+    if constexpr (!std::is_null_pointer_v<decltype(fallback)>) {
+        if (!check.end()) return fallback(L);
+    }
+    Class* self = check.template requireSelf<Class>();
+    return callAndPush<member, how>(
+        L, [self](auto&&... arguments) -> decltype(auto) { return (self->*member)(arguments...); });
 }
 
-// A script function that pushes what the const member function `member` gives for its one argument.
-template <auto member>
-int query(lua_State* L) {
-    using Class = typename MemberFunction<decltype(member)>::Class;
-    using Argument = typename MemberFunction<decltype(member)>::Argument;
-    ArgCheck check(L);
-    check.object(ScriptType<Class>::name);
-    check.arg<Argument>();
-    push(L, (check.requireSelf<Class>()->*member)(Arg<Argument>::to(L, 2)));
-    return 1;
-}
-
-// A class function (position 1: the class table) that pushes what the static `factory` makes from
-// the arguments that follow.
-template <auto factory>
-int factoryFunction(lua_State* L) {
-    using Factory = FactoryFunction<decltype(factory)>;
-    using Result = typename Factory::Result;
-    ArgCheck check(L);
-    check.classTable(ScriptType<Result>::name);
-    Factory::check(check);
+// A static function of `Class`: position 1 is the class table.
+template <typename Class, auto function, const ErrorTexts& texts = kEngineErrors,
+          Pushed how = Pushed::identity, auto fallback = nullptr>
+int classFunction(lua_State* L) {
+    using S = Signature<decltype(function)>;
+    ArgCheck check(L, texts);
+    check.classTable(ScriptType<Class>::name);
+    S::check(check);
+    if constexpr (!std::is_null_pointer_v<decltype(fallback)>) {
+        if (!check.end()) return fallback(L);
+    }
     check.require();
-    push(L, Factory::template call<factory>(L, std::make_index_sequence<Factory::arity>{}));
-    return 1;
+    return callAndPush<function, how>(
+        L, [](auto&&... arguments) -> decltype(auto) { return function(arguments...); });
 }
+
+// The engine's accessor rows, named by what they do; each is a member function row.
+template <auto member, const ErrorTexts& texts = kEngineErrors>
+inline constexpr lua_CFunction getter = memberFunction<member, texts>;
+template <auto member, const ErrorTexts& texts = kEngineErrors>
+inline constexpr lua_CFunction setter = memberFunction<member, texts>;
+template <auto member, const ErrorTexts& texts = kEngineErrors>
+inline constexpr lua_CFunction action = memberFunction<member, texts>;
+template <auto member, const ErrorTexts& texts = kEngineErrors>
+inline constexpr lua_CFunction query = memberFunction<member, texts>;
+// A class function that pushes what the static `factory` makes, checked as its result's class.
+template <auto factory, const ErrorTexts& texts = kEngineErrors>
+inline constexpr lua_CFunction factoryFunction =
+    classFunction<std::remove_pointer_t<typename Signature<decltype(factory)>::Result>, factory,
+                  texts>;
 
 // The collector of a class registered with one, run when the script collector frees a script
 // value that was handed to it (giveToCollector): an engine object gets back the one reference that

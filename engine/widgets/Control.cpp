@@ -24,9 +24,7 @@ Control* Control::create() {
 
 Control::Control() = default;
 
-Control::~Control() {
-    for (size_t i = 0; i < kControlEventCount; ++i) dropHandler(i);
-}
+Control::~Control() = default;
 
 bool Control::init() {
     if (!Layer::init()) return false;
@@ -88,38 +86,36 @@ void Control::sendActionsForControlEvents(unsigned events) {
         // Actions may add or remove actions; the ones present now run.
         std::vector<Invocation> invocations = invocations_[i];
         for (const Invocation& invocation : invocations) invocation.action(this, event);
-        if (handlers_[i] != 0 && scriptEngine()) {
-            scriptEngine()->callHandler(
-                handlers_[i], {ScriptObjectArg{this, scriptTypeName()}, static_cast<int>(event)});
+        // Held while it runs: the handler may unregister itself.
+        if (std::shared_ptr<ScriptHandlerSlot> slot = handlers_[i]) {
+            slot->call({ScriptObjectArg{this, scriptTypeName()}, static_cast<int>(event)});
         }
     }
 }
 
 void Control::registerControlEventHandler(int handler, unsigned events) {
+    std::shared_ptr<ScriptHandlerSlot> slot;
+    for (const auto& held : handlers_) {
+        if (held && held->handler() == handler) slot = held;
+    }
+    if (!slot && handler != 0) {
+        slot = std::make_shared<ScriptHandlerSlot>();
+        slot->set(handler);
+    }
     for (size_t i = 0; i < kControlEventCount; ++i) {
-        if (!(events & (1u << i)) || handlers_[i] == handler) continue;
-        dropHandler(i);
-        handlers_[i] = handler;
+        if (events & (1u << i)) handlers_[i] = slot;
     }
 }
 
 void Control::unregisterControlEventHandler(unsigned events) {
     for (size_t i = 0; i < kControlEventCount; ++i) {
-        if (events & (1u << i)) dropHandler(i);
+        if (events & (1u << i)) handlers_[i].reset();
     }
-}
-
-void Control::dropHandler(size_t index) {
-    int handler = handlers_[index];
-    handlers_[index] = 0;
-    if (handler == 0) return;
-    bool stillUsed = std::find(handlers_.begin(), handlers_.end(), handler) != handlers_.end();
-    if (!stillUsed && scriptEngine()) scriptEngine()->removeHandler(handler);
 }
 
 int Control::controlEventHandler(ControlEvent event) const {
     size_t index = indexOf(event);
-    return index < kControlEventCount ? handlers_[index] : 0;
+    return index < kControlEventCount && handlers_[index] ? handlers_[index]->handler() : 0;
 }
 
 bool Control::isTouchInside(const Touch* touch) const {

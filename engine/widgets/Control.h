@@ -4,10 +4,12 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/scene/Layer.h"
+#include "engine/script/ScriptHandlerSlot.h"
 #include "engine/widgets/ControlEvents.h"
 
 namespace tern {
@@ -61,13 +63,13 @@ class Control : public Layer {
         ControlAction action;
     };
     static size_t indexOf(ControlEvent event);
-    void dropHandler(size_t index);
 
     bool enabled_ = true;
     bool selected_ = false;
     bool highlighted_ = false;
     std::array<std::vector<Invocation>, kControlEventCount> invocations_;
-    std::array<int, kControlEventCount> handlers_{};
+    // Events registered with one reference share its slot: the reference goes with its last event.
+    std::array<std::shared_ptr<ScriptHandlerSlot>, kControlEventCount> handlers_{};
 };
 
 }  // namespace tern

@@ -10,7 +10,6 @@
 #include "platform/AudioManager.h"
 #include "scripting/Binding.h"
 #include "scripting/LuaBindings.h"
-#include "scripting/ScriptTypes.h"
 #include "scripting/ScriptingTexts.h"
 
 namespace {
@@ -26,12 +25,6 @@ AudioManager* selfOf(lua_State* L, const char* name) {
     void* self = selfPointer(L, name, kShellErrors.badSelf);
     if (!AudioManager::isLive(self)) raiseBadSelf(L, name, kShellErrors.badSelf);
     return static_cast<AudioManager*>(self);
-}
-
-int lua_AudioManager_sharedManager(lua_State* L) {
-    ArgCheck(L, kShellErrors).classTable(kAudioManager).require("sharedManager");
-    pushPlain(L, AudioManager::sharedManager(), kAudioManager);
-    return 1;
 }
 
 int lua_AudioManager_new(lua_State* L) {
@@ -98,17 +91,20 @@ int lua_AudioManager_get_Object(lua_State* L) {
 }  // namespace
 
 int tolua_AudioManager_luabinding_open(lua_State* L) {
-    declareTypes(L, {kAudioManager, type::AudioDelegate, type::Object});
-    registerGlobalClass(L, kAudioManager, type::AudioDelegate, collectAudioManager,
-                        {{"new", lua_AudioManager_new},
-                         {"new_local", lua_AudioManager_new_local},
-                         {".call", lua_AudioManager_new_local},
-                         {"delete", lua_AudioManager_delete},
-                         {"audioFinishedCallBack", lua_AudioManager_audioFinishedCallBack},
-                         {"setBackgroundMusicCompletionListener_selector",
-                          lua_AudioManager_setBackgroundMusicCompletionListener_selector},
-                         {"sharedManager", lua_AudioManager_sharedManager}},
-                        {{kObjectCastVariable.c_str(), lua_AudioManager_get_Object, nullptr}});
+    // Not registerGlobalClass<AudioManager>: its values are no engine objects, so it has no cast
+    // test.
+    declareTypes(L, {kAudioManager, scriptBaseName<AudioManager>(), type::Object});
+    registerGlobalClass(
+        L, kAudioManager, scriptBaseName<AudioManager>(), collectAudioManager,
+        {{"new", lua_AudioManager_new},
+         {"new_local", lua_AudioManager_new_local},
+         {".call", lua_AudioManager_new_local, "new_local"},
+         {"delete", lua_AudioManager_delete},
+         {"audioFinishedCallBack", lua_AudioManager_audioFinishedCallBack},
+         {"setBackgroundMusicCompletionListener_selector",
+          lua_AudioManager_setBackgroundMusicCompletionListener_selector},
+         {"sharedManager", shellClassFunction<AudioManager, &AudioManager::sharedManager>}},
+        {{kObjectCastVariable.c_str(), lua_AudioManager_get_Object, nullptr}});
     return 1;
 }
 

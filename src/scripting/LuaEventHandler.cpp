@@ -10,8 +10,8 @@
 #include "engine/script/ScriptTypeNames.h"
 #include "engine/widgets/TableViewCell.h"
 #include "scripting/LuaFunctionCall.h"
-#include "scripting/ScriptTypes.h"
 #include "scripting/ScriptingTexts.h"
+#include "scripting/ShellScriptTypes.h"
 
 namespace {
 

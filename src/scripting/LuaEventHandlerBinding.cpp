@@ -4,19 +4,15 @@
 
 #include "engine/lua/ClassRegistration.h"
 #include "engine/lua/LuaFunctionRefs.h"
-#include "engine/lua/ScriptCasts.h"
-#include "engine/script/ScriptTypeNames.h"
 #include "scripting/Binding.h"
 #include "scripting/LuaBindings.h"
 #include "scripting/LuaCallFuncInterval.h"
 #include "scripting/LuaEventHandler.h"
-#include "scripting/ScriptTypes.h"
 #include "scripting/ScriptingTexts.h"
 
 namespace {
 
 using namespace tern::lua;
-namespace type = tern::scripttype;
 constexpr const char* kLuaEventHandler = shelltype::LuaEventHandler;
 constexpr const char* kLuaCallFuncInterval = shelltype::LuaCallFuncInterval;
 
@@ -65,14 +61,12 @@ void registerEventConstants(lua_State* L) {
 }  // namespace
 
 int tolua_LuaEventHandler_luabinding_open(lua_State* L) {
-    declareTypes(L, {kLuaEventHandler, kLuaCallFuncInterval, type::Layer, type::ActionInterval});
-    registerObjectClass(kLuaEventHandler, isObjectOf<LuaEventHandler>);
-    registerObjectClass(kLuaCallFuncInterval, isObjectOf<LuaCallFuncInterval>);
-    registerGlobalClass(L, kLuaEventHandler, type::Layer, nullptr,
-                        {{"create", lua_LuaEventHandler_create},
-                         {"createAppHandler", lua_LuaEventHandler_createAppHandler}});
-    registerGlobalClass(L, kLuaCallFuncInterval, type::ActionInterval, nullptr,
-                        {{"create", lua_LuaCallFuncInterval_create}});
+    registerGlobalClass<LuaEventHandler>(
+        L, nullptr,
+        {{"create", lua_LuaEventHandler_create},
+         {"createAppHandler", lua_LuaEventHandler_createAppHandler}});
+    registerGlobalClass<LuaCallFuncInterval>(L, nullptr,
+                                             {{"create", lua_LuaCallFuncInterval_create}});
     registerEventConstants(L);
     return 1;
 }

@@ -1,14 +1,11 @@
 // NSObject for the scripts, and the two functions its binding adds to engine classes.
 #include "engine/base/Log.h"
-#include "engine/lua/ClassRegistration.h"
-#include "engine/lua/ScriptCasts.h"
 #include "engine/scene/Node.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "scripting/Binding.h"
 #include "scripting/LuaBindings.h"
 #include "scripting/MyLua.h"
 #include "scripting/NSObject.h"
-#include "scripting/ScriptTypes.h"
 #include "scripting/ScriptingTexts.h"
 
 namespace {
@@ -78,15 +75,14 @@ int lua_Node_schedule_interval(lua_State* L) {
 }  // namespace
 
 int tolua_NSObject_luabinding_open(lua_State* L) {
-    declareTypes(L, {kNSObject, type::Object, type::Node});
-    registerObjectClass(kNSObject, isObjectOf<NSObject>);
-    registerGlobalClass(L, kNSObject, type::Object, collect<NSObject>,
-                        {{"new", lua_NSObject_new},
-                         {"new_local", lua_NSObject_new_local},
-                         {".call", lua_NSObject_new_local},
-                         {"delete", lua_NSObject_delete},
-                         {"init", lua_NSObject_init},
-                         {"alloc", lua_NSObject_alloc}});
+    declareTypes(L, {type::Node});
+    registerGlobalClass<NSObject>(L, collect<NSObject>,
+                                  {{"new", lua_NSObject_new},
+                                   {"new_local", lua_NSObject_new_local},
+                                   {".call", lua_NSObject_new_local, "new_local"},
+                                   {"delete", lua_NSObject_delete},
+                                   {"init", lua_NSObject_init},
+                                   {"alloc", lua_NSObject_alloc}});
     extendClass(L, "Object", {{"setDelegate", lua_Object_setDelegate}});
     extendClass(L, "Node", {{"schedule_interval", lua_Node_schedule_interval}});
     return 1;

@@ -1,28 +1,16 @@
 // ScriptProgressTo for the scripts. "create" hands the script the one reference of a new action
 // (not autoreleased); the script releases it.
-#include "engine/lua/ClassRegistration.h"
-#include "engine/lua/ScriptCasts.h"
 #include "engine/scene/Node.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "scripting/Binding.h"
 #include "scripting/LuaBindings.h"
 #include "scripting/ScriptProgressTo.h"
-#include "scripting/ScriptTypes.h"
 
 namespace {
 
 using namespace tern::lua;
 namespace type = tern::scripttype;
 constexpr const char* kScriptProgressTo = shelltype::ScriptProgressTo;
-
-int lua_ScriptProgressTo_setUpdateCallBack(lua_State* L) {
-    auto* self = ArgCheck(L, kShellErrors)
-                     .object(kScriptProgressTo)
-                     .number()
-                     .requireSelf<ScriptProgressTo>("setUpdateCallBack");
-    self->setUpdateCallBack(toInt(L, 2));
-    return 0;
-}
 
 int lua_ScriptProgressTo_create(lua_State* L) {
     ArgCheck(L, kShellErrors).classTable(kScriptProgressTo).require("create");
@@ -40,34 +28,17 @@ int lua_ScriptProgressTo_initWithDuration_percent(lua_State* L) {
     return 0;
 }
 
-int lua_ScriptProgressTo_updateProgress(lua_State* L) {
-    auto* self = ArgCheck(L, kShellErrors)
-                     .object(kScriptProgressTo)
-                     .number()
-                     .requireSelf<ScriptProgressTo>("updateProgress");
-    self->updateProgress(toFloat(L, 2));
-    return 0;
-}
-
-int lua_ScriptProgressTo_target(lua_State* L) {
-    auto* self =
-        ArgCheck(L, kShellErrors).object(kScriptProgressTo).requireSelf<ScriptProgressTo>("target");
-    pushPlain(L, self->target(), type::Node);
-    return 1;
-}
-
 }  // namespace
 
 int tolua_ScriptProgressTo_luabinding_open(lua_State* L) {
-    declareTypes(L, {kScriptProgressTo, type::ProgressTo, type::Node});
-    registerObjectClass(kScriptProgressTo, isObjectOf<ScriptProgressTo>);
-    registerGlobalClass(
-        L, kScriptProgressTo, type::ProgressTo, nullptr,
-        {{"setUpdateCallBack", lua_ScriptProgressTo_setUpdateCallBack},
+    declareTypes(L, {type::Node});
+    registerGlobalClass<ScriptProgressTo>(
+        L, nullptr,
+        {{"setUpdateCallBack", shellMember<&ScriptProgressTo::setUpdateCallBack>},
          {"create", lua_ScriptProgressTo_create},
          {"initWithDuration_percent", lua_ScriptProgressTo_initWithDuration_percent},
-         {"updateProgress", lua_ScriptProgressTo_updateProgress},
-         {"target", lua_ScriptProgressTo_target}});
+         {"updateProgress", shellMember<&ScriptProgressTo::updateProgress>},
+         {"target", shellInherited<ScriptProgressTo, &ScriptProgressTo::target>}});
     return 1;
 }
 

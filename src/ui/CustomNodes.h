@@ -171,10 +171,6 @@ tern::NodeLoader* newLoader(const std::string& className);
 
 }  // namespace gamenode
 
-namespace shelltype {
-inline constexpr const char* cardlSprite = "cardlSprite";
-}
-
 // cardlSprite for the scripts.
 int luaopen_cardlSprite_luabinding(lua_State* L);
 int tolua_cardlSprite_luabinding_open(lua_State* L);

@@ -1,30 +1,17 @@
 // cardlSprite for the scripts: the one node class of the game that scripts create themselves.
-#include <lua.hpp>
-
-#include "engine/lua/ClassRegistration.h"
-#include "engine/lua/ScriptCasts.h"
-#include "engine/script/ScriptTypeNames.h"
 #include "scripting/Binding.h"
 #include "ui/CustomNodes.h"
 
-namespace {
-
-using namespace tern::lua;
-namespace type = tern::scripttype;
-constexpr const char* kCardlSprite = shelltype::cardlSprite;
-
-int lua_cardlSprite_create(lua_State* L) {
-    ArgCheck(L, kShellErrors).classTable(kCardlSprite).require("create");
-    pushIdentity(L, gamenode::cardlSprite::create(), kCardlSprite);
-    return 1;
-}
-
-}  // namespace
+template <>
+struct tern::lua::ScriptType<gamenode::cardlSprite>
+    : tern::lua::ScriptClass<shelltype::cardlSprite, tern::Node> {};
 
 int tolua_cardlSprite_luabinding_open(lua_State* L) {
-    declareTypes(L, {kCardlSprite, type::Node});
-    registerObjectClass(kCardlSprite, isObjectOf<gamenode::cardlSprite>);
-    registerGlobalClass(L, kCardlSprite, type::Node, nullptr, {{"create", lua_cardlSprite_create}});
+    using namespace tern::lua;
+    registerGlobalClass<gamenode::cardlSprite>(
+        L, nullptr,
+        {{"create", shellClassFunction<gamenode::cardlSprite, &gamenode::cardlSprite::create,
+                                       Pushed::identity>}});
     return 1;
 }
 

@@ -13,10 +13,6 @@ class LayoutReader;
 class NodeLoader;
 }  // namespace tern
 
-namespace shelltype {
-inline constexpr const char* LayerLoader = "LayerLoader";
-}
-
 class LayerLoader {
   public:
     // Fills a new layer map; the one it replaces stays alive for whoever holds it.

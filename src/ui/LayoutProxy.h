@@ -29,10 +29,6 @@ class LayoutReader;
 
 class LuaEventHandler;
 
-namespace shelltype {
-inline constexpr const char* LayoutProxy = "LayoutProxy";
-}
-
 class LayoutProxy : public tern::Layer,
                     public tern::LayoutScriptOwner,
                     public tern::LayoutSelectorResolver,

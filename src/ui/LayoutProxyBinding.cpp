@@ -7,14 +7,12 @@
 #include "engine/layout/LayoutReader.h"
 #include "engine/lua/ClassRegistration.h"
 #include "engine/lua/LuaFunctionRefs.h"
-#include "engine/lua/ScriptCasts.h"
 #include "engine/script/ScriptTypeNames.h"
 #include "engine/widgets/Control.h"
 #include "engine/widgets/MenuItem.h"
 #include "scripting/Binding.h"
 #include "scripting/LuaBindings.h"
 #include "scripting/LuaEventHandler.h"
-#include "scripting/ScriptTypes.h"
 #include "ui/LayoutProxy.h"
 #include "ui/UiTexts.h"
 
@@ -93,26 +91,6 @@ int lua_LayoutProxy_nodeToType(lua_State* L) {
         .string()
         .requireSelf<LayoutProxy>(name::kProxyNodeToType);
     LayoutProxy::nodeToTypeForLua(L, toObject<tern::Object>(L, 2), toString(L, 3));
-    return 1;
-}
-
-int lua_LayoutProxy_createReader(lua_State* L) {
-    auto* self =
-        ArgCheck(L, kShellErrors).object(kProxy).requireSelf<LayoutProxy>(name::kProxyCreateReader);
-    pushIdentity(L, self->createReader(), type::LayoutReader);
-    return 1;
-}
-
-int lua_LayoutProxy_readFromFile(lua_State* L) {
-    auto* self = ArgCheck(L, kShellErrors)
-                     .object(kProxy)
-                     .string()
-                     .object(type::LayoutReader)
-                     .boolean()
-                     .requireSelf<LayoutProxy>(name::kProxyReadFromFile);
-    pushIdentity(
-        L, self->readFromFile(toCString(L, 2), toObject<tern::LayoutReader>(L, 3), toBoolean(L, 4)),
-        type::Node);
     return 1;
 }
 
@@ -264,35 +242,34 @@ int lua_LayoutProxy_deliverChildren(lua_State* L) {
 
 int tolua_LayoutProxy_luabinding_open(lua_State* L) {
     tolua_LuaEventHandler_luabinding_open(L);
-    declareTypes(L,
-                 {kProxy, kHandler, type::Layer, type::Object, type::Node, type::Dictionary,
-                  type::LayoutReader, type::Control, type::EditBox, type::LayoutAnimationManager});
-    registerObjectClass(kProxy, isObjectOf<LayoutProxy>);
-    registerGlobalClass(L, kProxy, type::Layer, nullptr,
-                        {{"create", lua_LayoutProxy_create},
-                         {"releaseMembers", lua_LayoutProxy_releaseMembers},
-                         {"getMemberName", lua_LayoutProxy_getMemberName},
-                         {"getMemberVariables", lua_LayoutProxy_getMemberVariables},
-                         {"getNode", lua_LayoutProxy_getNode},
-                         {"getNodeWithType", lua_LayoutProxy_getNodeWithType},
-                         {"nodeToType", lua_LayoutProxy_nodeToType},
-                         {"createReader", lua_LayoutProxy_createReader},
-                         {"readFromFile", lua_LayoutProxy_readFromFile},
-                         {"getNodeTypeName", lua_LayoutProxy_getNodeTypeName},
-                         {"setCallback", lua_LayoutProxy_setCallback},
-                         {"handleEditEvent", lua_LayoutProxy_handleEditEvent},
-                         {"handleButtonEvent", lua_LayoutProxy_handleButtonEvent},
-                         {"handleControlEvent", lua_LayoutProxy_handleButtonEvent},
-                         {"handleKeypad", lua_LayoutProxy_handleKeypad},
-                         {"handleMenuEvent", lua_LayoutProxy_handleMenuEvent},
-                         {"handleAnimationComplate", lua_LayoutProxy_handleAnimationComplate},
-                         {"handleSelector", lua_LayoutProxy_handleSelector},
-                         {"removeHandler", lua_LayoutProxy_removeHandler},
-                         {"removeFunction", lua_LayoutProxy_removeFunction},
-                         {"removeKeypadHandler", lua_LayoutProxy_removeKeypadHandler},
-                         {"getSelectorHandler", lua_LayoutProxy_getSelectorHandler},
-                         {"setSelectorHandler", lua_LayoutProxy_setSelectorHandler},
-                         {"deliverChildren", lua_LayoutProxy_deliverChildren}});
+    declareTypes(L, {kHandler, type::Object, type::Node, type::Dictionary, type::LayoutReader,
+                     type::Control, type::EditBox, type::LayoutAnimationManager});
+    registerGlobalClass<LayoutProxy>(
+        L, nullptr,
+        {{"create", lua_LayoutProxy_create},
+         {"releaseMembers", lua_LayoutProxy_releaseMembers},
+         {"getMemberName", lua_LayoutProxy_getMemberName},
+         {"getMemberVariables", lua_LayoutProxy_getMemberVariables},
+         {"getNode", lua_LayoutProxy_getNode},
+         {"getNodeWithType", lua_LayoutProxy_getNodeWithType},
+         {"nodeToType", lua_LayoutProxy_nodeToType},
+         {"createReader", shellMember<&LayoutProxy::createReader, Pushed::identity>},
+         {"readFromFile", shellMember<&LayoutProxy::readFromFile, Pushed::identity>},
+         {"getNodeTypeName", lua_LayoutProxy_getNodeTypeName},
+         {"setCallback", lua_LayoutProxy_setCallback},
+         {"handleEditEvent", lua_LayoutProxy_handleEditEvent},
+         {"handleButtonEvent", lua_LayoutProxy_handleButtonEvent},
+         {"handleControlEvent", lua_LayoutProxy_handleButtonEvent, "handleButtonEvent"},
+         {"handleKeypad", lua_LayoutProxy_handleKeypad},
+         {"handleMenuEvent", lua_LayoutProxy_handleMenuEvent},
+         {"handleAnimationComplate", lua_LayoutProxy_handleAnimationComplate},
+         {"handleSelector", lua_LayoutProxy_handleSelector},
+         {"removeHandler", lua_LayoutProxy_removeHandler},
+         {"removeFunction", lua_LayoutProxy_removeFunction},
+         {"removeKeypadHandler", lua_LayoutProxy_removeKeypadHandler},
+         {"getSelectorHandler", lua_LayoutProxy_getSelectorHandler},
+         {"setSelectorHandler", lua_LayoutProxy_setSelectorHandler},
+         {"deliverChildren", lua_LayoutProxy_deliverChildren}});
     return 1;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/MyNodeLoaderLibrary.h"
 
+#include "scripting/ShellScriptTypes.h"
 #include "ui/CustomNodes.h"
 #include "ui/StrokeLabel.h"
 

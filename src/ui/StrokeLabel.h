@@ -13,10 +13,6 @@
 
 struct lua_State;
 
-namespace shelltype {
-inline constexpr const char* StrokeLabel = "StrokeLabel";
-}
-
 class StrokeLabel : public tern::TtfLabel, public tern::LayoutMemberAssigner {
   public:
     static StrokeLabel* create();  // autoreleased; the TTF label's defaults

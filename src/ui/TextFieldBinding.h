@@ -1,11 +1,7 @@
-// The entry point of the text field's script binding, and its script type name.
+// The entry point of the text field's script binding.
 #pragma once
 
 struct lua_State;
-
-namespace shelltype {
-inline constexpr const char* TextField = "TextField";
-}  // namespace shelltype
 
 // Also adds MyLua's "TextFieldWithSprite" forms, so it opens after MyLua's binding.
 int luaopen_TextField_luabinding(lua_State* L);

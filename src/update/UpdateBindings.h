@@ -1,12 +1,7 @@
-// The entry points of the update check's script bindings, and their script type names.
+// The entry points of the update check's script bindings.
 #pragma once
 
 struct lua_State;
-
-namespace shelltype {
-inline constexpr const char* FileCheck = "FileCheck";
-inline constexpr const char* Localization = "Localization";
-}  // namespace shelltype
 
 int luaopen_FileCheck_luabinding(lua_State* L);
 int tolua_FileCheck_luabinding_open(lua_State* L);

@@ -3,10 +3,10 @@
 #include <tolua++.h>
 
 #include "engine/base/Retained.h"
-#include "engine/bindings/WidgetScriptTypes.h"
 #include "engine/files/FileUtils.h"
 #include "engine/layout/LayoutAnimationManager.h"
 #include "engine/lua/LuaBinding.h"
+#include "engine/lua/ScriptTypes.h"
 #include "engine/widgets/ControlButton.h"
 #include "engine/widgets/EditBox.h"
 #include "engine/widgets/MenuItemSprite.h"

@@ -90,6 +90,41 @@ TEST_F(ControlButtonTest, ScriptHandlersArePerEventAndOwnedByTheButton) {
     EXPECT_EQ(engine.calls.size(), 1u);
 }
 
+TEST_F(ControlButtonTest, AReferenceSharedByEventsGoesOnceWithItsLastEvent) {
+    RecordingScriptEngine engine;
+    button->registerControlEventHandler(7, kControlEventTouchDown);
+    button->registerControlEventHandler(7, kControlEventTouchUpInside);
+    button->registerControlEventHandler(7, kControlEventTouchUpInside);
+    button->unregisterControlEventHandler(kControlEventTouchDown);
+    EXPECT_TRUE(engine.removed.empty());
+    button->registerControlEventHandler(0, kControlEventTouchUpInside);
+    EXPECT_EQ(engine.removed, (std::vector<int>{7}));
+    EXPECT_EQ(button->controlEventHandler(kControlEventTouchUpInside), 0);
+
+    button->registerControlEventHandler(9, kControlEventAll);
+    button->unregisterControlEventHandler(kControlEventAll);
+    EXPECT_EQ(engine.removed, (std::vector<int>{7, 9}));
+}
+
+// A handler that unregisters itself is let go once it has returned.
+TEST_F(ControlButtonTest, AHandlerThatUnregistersItselfIsDroppedAfterItsCall) {
+    struct SelfRemoving : RecordingScriptEngine {
+        int callHandler(int handler, const std::vector<ScriptArg>& args) override {
+            control->unregisterControlEventHandler(kControlEventAll);
+            removedDuringCall = removed.size();
+            return RecordingScriptEngine::callHandler(handler, args);
+        }
+        Control* control = nullptr;
+        size_t removedDuringCall = 0;
+    } engine;
+    engine.control = button;
+    button->registerControlEventHandler(7, kControlEventTouchUpInside | kControlEventTouchDown);
+    tap(Point(100, 100));
+    EXPECT_EQ(engine.calls.size(), 1u);
+    EXPECT_EQ(engine.removedDuringCall, 0u);
+    EXPECT_EQ(engine.removed, (std::vector<int>{7}));
+}
+
 TEST_F(ControlButtonTest, TheButtonFitsItsTitleAndItsPreferredSize) {
     EXPECT_EQ(button->contentSize(), Size(80, 40));
     button->setTitle("A much longer title than eighty points");

@@ -17,6 +17,33 @@ namespace {
 using namespace tern::lua;
 constexpr const char* kProbe = "BindingProbe";
 
+// The same conventions on a class bound as rows.
+constexpr char kRowProbe[] = "RowProbe";
+
+class RowProbe : public tern::Object {
+  public:
+    static RowProbe* get() { return instance; }
+    void take(int i, float f) {
+        lastInt = i;
+        lastFloat = f;
+    }
+    const char* name() const { return "row"; }
+    tern::Rect frame() const { return tern::Rect(1, 2, 3, 4); }
+    static const char* pickText(const char*) { return "string"; }
+    static const char* pickNumber(int) { return "number"; }
+    static RowProbe* instance;
+    int lastInt = 0;
+    float lastFloat = 0;
+};
+RowProbe* RowProbe::instance = nullptr;
+
+}  // namespace
+
+template <>
+struct tern::lua::ScriptType<RowProbe> : tern::lua::ScriptClass<kRowProbe, tern::Object> {};
+
+namespace {
+
 class BindingProbe : public tern::Object {
   public:
     void take(int i, float f) {
@@ -180,6 +207,61 @@ TEST_F(Bindings, AScriptFunctionIsHandedOverByReference) {
 TEST_F(Bindings, AValueResultBelongsToTheScript) {
     EXPECT_EQ(resultOf("local r = BindingProbe:rect() return r.x + r.y + r.width + r.height"),
               "10");
+}
+
+class RowBindings : public testing_support::LuaTest {
+  protected:
+    void SetUp() override {
+        RowProbe::instance = new RowProbe();
+        declareTypes(L, {tern::scripttype::Rect});
+        constexpr lua_CFunction take = shellMember<&RowProbe::take>;
+        constexpr lua_CFunction pickText = shellClassFunction<RowProbe, &RowProbe::pickText>;
+        registerGlobalClass<RowProbe>(
+            L, nullptr,
+            {{"get", shellClassFunction<RowProbe, &RowProbe::get>},
+             {"take", take},
+             {"take_alias", take, "take"},
+             {"name", shellMember<&RowProbe::name>},
+             {"frame", shellMember<&RowProbe::frame>},
+             {"pick", pickText},
+             {"pick",
+              shellClassFunction<RowProbe, &RowProbe::pickNumber, Pushed::plain, pickText>}});
+    }
+    void TearDown() override { RowProbe::instance->release(); }
+};
+
+TEST_F(RowBindings, RowsCheckAndReportAsHandWrittenWrappersDo) {
+    struct Case {
+        const char* code;
+        const char* error;
+    } cases[] = {
+        {"RowProbe:get(1)",
+         "error in function 'get'.\n     argument #2 is 'number'; '[no object]' expected.\n"},
+        {"RowProbe.get(1)",
+         "error in function 'get'.\n     argument #1 is 'number'; 'RowProbe' expected.\n"},
+        {"RowProbe:get():take('x', 1)",
+         "error in function 'take'.\n     argument #2 is 'string'; 'number' expected.\n"},
+        {"RowProbe:get():take(1, 2, 3)",
+         "error in function 'take'.\n     argument #4 is 'number'; '[no object]' expected.\n"},
+        {"RowProbe.take(nil, 1, 2)", "invalid 'self' in function 'take'"},
+        {"RowProbe.take_alias(nil, 1, 2)", "invalid 'self' in function 'take'"},
+        {"RowProbe:get():take_alias(1)",
+         "error in function 'take'.\n     argument #3 is '[no object]'; 'number' expected.\n"},
+        {"RowProbe.name(BindingProbeMissing)", "invalid 'self' in function 'name'"},
+        {"RowProbe:pick(true)",
+         "error in function 'pick'.\n     argument #2 is 'boolean'; 'string' expected.\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(errorOf(c.code), c.error) << c.code;
+}
+
+TEST_F(RowBindings, RowsConvertTheirArgumentsAndPushTheirResults) {
+    EXPECT_EQ(errorOf("RowProbe:get():take(-2.9, 0.1)"), "");
+    EXPECT_EQ(RowProbe::instance->lastInt, -2);
+    EXPECT_EQ(RowProbe::instance->lastFloat, 0.1f);
+    EXPECT_EQ(errorOf("assert(RowProbe:get():name() == 'row')"), "");
+    EXPECT_EQ(errorOf("local r = RowProbe:get():frame() assert(r.x + r.height == 5)"), "");
+    EXPECT_EQ(errorOf("assert(RowProbe:pick(7) == 'number')"), "");
+    EXPECT_EQ(errorOf("assert(RowProbe:pick('x') == 'string')"), "");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/script/ScriptTypeNames.h"
 #include "engine/widgets/ControlButton.h"
 #include "engine/widgets/MenuItem.h"
+#include "scripting/ShellScriptTypes.h"
 #include "tests/src/ui/UiTestSupport.h"
 
 namespace {

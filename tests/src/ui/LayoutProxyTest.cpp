@@ -17,6 +17,7 @@
 #include "engine/widgets/ControlButton.h"
 #include "engine/widgets/MenuItem.h"
 #include "scripting/LuaEventHandler.h"
+#include "scripting/ShellScriptTypes.h"
 #include "tests/engine/layout/LayoutTestSupport.h"
 #include "tests/src/ui/UiTestSupport.h"
 #include "ui/LayoutLayerLoader.h"

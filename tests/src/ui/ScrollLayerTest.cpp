@@ -12,6 +12,7 @@
 #include "engine/graphics/DrawingPrimitives.h"
 #include "engine/input/TouchDelegate.h"
 #include "engine/scene/Layer.h"
+#include "scripting/ShellScriptTypes.h"
 #include "tests/src/ui/WidgetTestSupport.h"
 #include "ui/MyScrollLayerDelegate.h"
 #include "ui/ScrollLayer.h"
