@@ -7,7 +7,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Motion.h"
 #include "engine/widgets/TextInputNode.h"
-#include "ui/WidgetTexts.h"
+#include "ui/UiTexts.h"
 
 namespace {
 

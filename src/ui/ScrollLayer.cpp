@@ -13,7 +13,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Motion.h"
 #include "ui/MyScrollLayerDelegate.h"
-#include "ui/WidgetTexts.h"
+#include "ui/UiTexts.h"
 
 using tern::Node;
 using tern::Point;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/graphics/Renderer.h"
-#include "ui/WidgetTexts.h"
+#include "ui/UiTexts.h"
 
 using tern::Point;
 using tern::Rect;

@@ -1,4 +1,5 @@
-// Fixed texts of the layouts for scripts: log lines and the names that script errors carry.
+// Fixed texts of the shell's layouts and widgets: log lines, the names that script errors carry,
+// layout properties, fonts and timer keys.
 #pragma once
 
 namespace texts::ui {
@@ -39,5 +40,13 @@ inline constexpr char kProxyCreateReader[] = "createReader";
 inline constexpr char kProxyReadFromFile[] = "readFromFile";
 inline constexpr char kProxyGetNodeTypeName[] = "getNodeTypeName";
 inline constexpr char kProxySetCallback[] = "setCallback";
+
+// The scroll layer and the text field.
+inline constexpr char kParentUpMove[] = "void KeyboardNotificationLayer::parentLayerUpMove() %d";
+inline constexpr char kTextFieldFont[] = "HelveticaNeue";
+
+// Timer keys of the scroll layer.
+inline constexpr char kMovingToPageKey[] = "movingToPage";
+inline constexpr char kMoveToNextPageKey[] = "moveToNextPage";
 
 }  // namespace texts::ui

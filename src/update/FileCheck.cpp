@@ -356,7 +356,7 @@ std::string FileCheck::listName() {
 }
 
 std::optional<tern::StringTable> FileCheck::readServerList() {
-    std::string path = rootLocal_ + "filelist" + getSuffix() + ".plist";
+    std::string path = rootLocal_ + listName();
     if (!isRegularFile(path)) return std::nullopt;
     std::optional<tern::StringTable> list = readList(path);
     std::string refusedKey;
