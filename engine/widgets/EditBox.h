@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/input/ImeDispatcher.h"
-#include "engine/widgets/ControlButton.h"
 #include "engine/script/ScriptHandlerSlot.h"
+#include "engine/widgets/ControlButton.h"
 
 namespace tern {
 

@@ -224,8 +224,8 @@ TEST_F(ShippedActivity, ViewsKeepTheirStateAndPrintWhatTheyWereAsked) {
 
 TEST_F(ShippedActivity, TypedInputGoesIntoTheShownTextView) {
     const auto activity = start(scratch_);
-    auto type = jni::findInstanceMethod(kActivitySlashed, "typeIntoTextView",
-                                        "(Ljava/lang/String;)Z");
+    auto type =
+        jni::findInstanceMethod(kActivitySlashed, "typeIntoTextView", "(Ljava/lang/String;)Z");
     auto erase = jni::findInstanceMethod(kActivitySlashed, "deleteBackwardInTextView", "()Z");
     ASSERT_TRUE(type && erase);
     auto typeText = [&](const std::string& text) {

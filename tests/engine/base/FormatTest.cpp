@@ -1,8 +1,8 @@
-#include "engine/base/Format.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "engine/base/Format.h"
 
 namespace tern {
 namespace {

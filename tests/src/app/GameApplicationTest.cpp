@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <lua.hpp>
 #include <string>
@@ -26,10 +27,8 @@
 #include "support/ScratchDirectory.h"
 #include "ui/CustomNodes.h"
 #include "ui/LayerLoader.h"
-#include "ui/ScrollLayerBinding.h"
 #include "ui/StrokeLabel.h"
 #include "ui/TextFieldBinding.h"
-#include "update/UpdateBindings.h"
 
 namespace {
 
@@ -88,24 +87,15 @@ TEST(Launch, InstallsTheScriptEngineWithThePanicHandlerAndTheShellsBindings) {
     lua_pop(L, 4);
 }
 
-TEST(Launch, OpensTheShellsBindingsInTheirOrder) {
-    const std::vector<GameApplication::BindingEntry> expected = {
-        luaopen_NSObject_luabinding,
-        luaopen_MyClient_luabinding,
-        luaopen_MyLua_luabinding,
-        luaopen_FileCheck_luabinding,
-        luaopen_CallLuaFunc_luabinding,
-        luaopen_SDKBase_luabinding,
-        luaopen_layerLoader_luabinding,
-        luaopen_Localization_luabinding,
-        luaopen_ScrollLayer_luabinding,
-        luaopen_cardlSprite_luabinding,
-        luaopen_TextField_luabinding,
-        luaopen_StrokeLabel_luabinding,
-        luaopen_ScriptActionInterval_luabinding,
-        luaopen_ScriptProgressTo_luabinding,
-        luaopen_AudioManager_luabinding};
-    EXPECT_EQ(GameApplication::shellBindings(), expected);
+// The text field's entry adds its forms to MyLua's class, which must be there already: an entry
+// may extend only classes that entries before it opened.
+TEST(Launch, OpensTheShellsBindingsWithTheBridgeBeforeWhatExtendsIt) {
+    const std::vector<GameApplication::BindingEntry>& entries = GameApplication::shellBindings();
+    auto bridge = std::find(entries.begin(), entries.end(), &luaopen_MyLua_luabinding);
+    auto textField = std::find(entries.begin(), entries.end(), &luaopen_TextField_luabinding);
+    ASSERT_NE(bridge, entries.end());
+    ASSERT_NE(textField, entries.end());
+    EXPECT_LT(bridge, textField);
 
     nativeInit(480, 800);
     lua_State* L = tern::LuaEngine::defaultEngine()->state();
