@@ -13,6 +13,7 @@
 #include "engine/files/FileUtils.h"
 #include "support/ChildProcess.h"
 #include "support/FixtureServer.h"
+#include "support/Publishing.h"
 #include "support/ScratchDirectory.h"
 
 namespace {
@@ -34,14 +35,10 @@ class LauncherBoot : public ::testing::Test {
 
     std::string published;
     int publish(const std::string& out, const std::vector<std::string>& extra = {}) {
-        std::vector<std::string> argv = {
-            PUBLISHUPDATE_PROGRAM, "--resources",   scratch.path("release"), "--out",  out,
-            "--base-url",          server.url("/"), "--root-path",           kRootPath};
-        argv.insert(argv.end(), extra.begin(), extra.end());
-        ChildProcess tool(argv);
-        auto status = tool.wait(20s);
-        published = tool.output() + tool.errors();
-        return status.value_or(-1);
+        auto done = testing_support::publishTree(scratch.path("release"), out, server.url("/"),
+                                                 kRootPath, extra);
+        published = done.said;
+        return done.status;
     }
 
     // Packaged: the test package with its own list; served: an update of two files and a new one.

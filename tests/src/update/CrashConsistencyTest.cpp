@@ -22,6 +22,7 @@
 #include "engine/files/FileUtils.h"
 #include "support/ChildProcess.h"
 #include "support/NginxSite.h"
+#include "support/Publishing.h"
 #include "support/ScratchDirectory.h"
 #include "update/Md5.h"
 
@@ -160,20 +161,10 @@ class UpdateCrash : public ::testing::Test {
     }
 
     int publish(std::vector<std::string> extra = {}) {
-        std::vector<std::string> argv = {PUBLISHUPDATE_PROGRAM,
-                                         "--resources",
-                                         scratch.path("resources"),
-                                         "--out",
-                                         tree,
-                                         "--base-url",
-                                         nginx->url(""),
-                                         "--root-path",
-                                         kRootPathSegments};
-        argv.insert(argv.end(), extra.begin(), extra.end());
-        ChildProcess tool(argv);
-        int status = tool.wait(20s).value_or(-1);
-        EXPECT_EQ(status, 0) << tool.output() << tool.errors();
-        return status;
+        auto published = testing_support::publishTree(scratch.path("resources"), tree,
+                                                      nginx->url(""), kRootPathSegments, extra);
+        EXPECT_EQ(published.status, 0) << published.said;
+        return published.status;
     }
 
     std::string rootUrl() const {

@@ -14,6 +14,7 @@
 #include "support/ChildProcess.h"
 #include "support/FileWatch.h"
 #include "support/NginxSite.h"
+#include "support/Publishing.h"
 #include "tests/src/update/UpdateFixture.h"
 
 namespace {
@@ -77,20 +78,11 @@ class NginxServed : public UpdateFixture {
     }
 
     int publish(const std::vector<std::string>& extra = {}) {
-        std::vector<std::string> argv = {PUBLISHUPDATE_PROGRAM,
-                                         "--resources",
-                                         scratch.path("resources"),
-                                         "--out",
-                                         tree,
-                                         "--base-url",
-                                         "http://127.0.0.1:" + std::to_string(server.port) + "/",
-                                         "--root-path",
-                                         kRootPathSegments};
-        argv.insert(argv.end(), extra.begin(), extra.end());
-        ChildProcess tool(argv);
-        auto status = tool.wait(20s);
-        published = tool.output() + tool.errors();
-        return status.value_or(-1);
+        auto done = testing_support::publishTree(
+            scratch.path("resources"), tree,
+            "http://127.0.0.1:" + std::to_string(server.port) + "/", kRootPathSegments, extra);
+        published = done.said;
+        return done.status;
     }
     std::string published;
 };

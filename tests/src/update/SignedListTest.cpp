@@ -10,6 +10,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/NginxSite.h"
+#include "support/Publishing.h"
 #include "tests/src/update/UpdateFixture.h"
 #include "update/UpdateTrust.h"
 
@@ -56,17 +57,10 @@ class SignedUpdate : public UpdateFixture {
     // Publishes the scratch tree `resources` as the server tree `out`.
     void publishTree(const std::string& resources, const std::string& out,
                      const std::string& baseUrl, const std::vector<std::string>& extra) {
-        std::vector<std::string> argv = {PUBLISHUPDATE_PROGRAM,
-                                         "--resources",
-                                         scratch.path(resources),
-                                         "--out",
-                                         scratch.path(out),
-                                         "--base-url",
-                                         baseUrl,
-                                         "--root-path",
-                                         kRootPathSegments};
-        argv.insert(argv.end(), extra.begin(), extra.end());
-        ASSERT_EQ(run(argv), 0) << said;
+        auto published = testing_support::publishTree(scratch.path(resources), scratch.path(out),
+                                                      baseUrl, kRootPathSegments, extra);
+        said = published.said;
+        ASSERT_EQ(published.status, 0) << said;
     }
 
     // The served tree becomes a copy of the published tree `tree`.
@@ -282,18 +276,10 @@ TEST_F(SignedUpdate, PublishingNeverReplacesAKeyNorSignsAReleaseNotAboveThePrevi
         {{"--sign-key", scratch.path("release/scripts/main.lcp"), "--release", "6"}, 1},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> argv = {PUBLISHUPDATE_PROGRAM,
-                                         "--resources",
-                                         scratch.path("release"),
-                                         "--out",
-                                         scratch.path("refused"),
-                                         "--base-url",
-                                         base,
-                                         "--root-path",
-                                         kRootPathSegments};
-        argv.insert(argv.end(), c.options.begin(), c.options.end());
-        EXPECT_EQ(run(argv), c.status) << said;
-        EXPECT_FALSE(fs::exists(scratch.path("refused/filelist.plist"))) << said;
+        auto published = testing_support::publishTree(
+            scratch.path("release"), scratch.path("refused"), base, kRootPathSegments, c.options);
+        EXPECT_EQ(published.status, c.status) << published.said;
+        EXPECT_FALSE(fs::exists(scratch.path("refused/filelist.plist"))) << published.said;
     }
     publishTree("release", "release-6", base,
                 {"--sign-key", key, "--release", "6", "--previous", scratch.path("release-5")});
