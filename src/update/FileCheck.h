@@ -155,13 +155,14 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     // Regular files that failed in this pass; the lookup serves them from a trusted copy.
     std::set<std::string> failedFiles_;
     float retryPause_ = 0;
-    // The MD5 of the body last accepted, which is the body then stored, and the temporary file
-    // that holds it (none for the list).
+    // The MD5 of the file body last accepted, which is the body then stored, and the temporary
+    // file that holds it.
     std::string acceptedMd5_;
     std::string acceptedTemporary_;
     // Verified files not yet in place, in the order they arrived.
     std::vector<PendingFile> pending_;
-    // Lists are parsed on a worker; a result is taken only while its read is the current one.
+    // Lists are parsed, and a received one verified and stored, on a worker; a result is taken
+    // only while its read is the current one.
     unsigned listRead_ = 0;
     // The record and the packaged list are being read; a version reply waits for them.
     bool readingLists_ = false;
