@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 
 #include "engine/base/Format.h"
 
@@ -10,6 +11,8 @@ namespace tern {
 namespace {
 LogCapture capture;
 bool printWhileCapturing = false;
+// Work off the main thread logs too (a file it cannot store); a hook may itself log.
+std::recursive_mutex writing;
 }  // namespace
 
 void log(const char* format, ...) {
@@ -18,6 +21,7 @@ void log(const char* format, ...) {
     std::string message = formatArgs(format, args);
     va_end(args);
 
+    std::lock_guard<std::recursive_mutex> hold(writing);
     if (capture) capture(message);
     if (!capture || printWhileCapturing) {
         bool hasLineEnd = !message.empty() && message.back() == '\n';
@@ -36,6 +40,7 @@ std::string quoteForLog(std::string_view text, size_t limit) {
 }
 
 void setLogCapture(LogCapture hook, bool alsoPrint) {
+    std::lock_guard<std::recursive_mutex> hold(writing);
     capture = std::move(hook);
     printWhileCapturing = alsoPrint;
 }

@@ -8,8 +8,9 @@
 
 namespace tern {
 
-// Writes one formatted message. The text is kept exactly as formatted for the capture hook; the
-// standard-error sink adds a line end when the message has none.
+// Writes one formatted message, from any thread (messages never interleave). The text is kept
+// exactly as formatted for the capture hook; the standard-error sink adds a line end when the
+// message has none.
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // How many bytes of outside input (a name, a key, a parser's message) a log line or error report

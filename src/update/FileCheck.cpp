@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <future>
+#include <mutex>
 #include <utility>
 
 #include "engine/base/Format.h"
@@ -26,6 +26,7 @@
 #include "update/Md5.h"
 #include "update/RootServerOverride.h"
 #include "update/UpdateTexts.h"
+#include "update/UpdateTrust.h"
 
 namespace {
 
@@ -98,6 +99,29 @@ int configuredParallelRequests() {
     return static_cast<int>(requests);
 }
 
+// The names a pass walks, in the list's order: all but the on-demand ones. Made beside the parse,
+// as it costs a few milliseconds for a large list.
+std::vector<std::string> checkNames(const tern::StringTable& list) {
+    std::vector<std::string> names;
+    names.reserve(list.count());
+    for (const tern::StringTable::Entry& entry : list) {
+        if (!update::isOnDemandName(entry.key)) names.emplace_back(entry.key);
+    }
+    return names;
+}
+
+// The server's list as stored earlier, read off the frame: its table and names to walk, unless
+// the build signs its lists and the kept signature does not sign it.
+struct StoredList {
+    ParsedList list;
+    std::vector<std::string> names;
+    bool untrusted = false;
+};
+
+std::string refusal(const std::string& why) {
+    return tern::format(texts::update::kListRefused, why.c_str());
+}
+
 }  // namespace
 
 // One file of the check list on its way: its body verified by its MD5 when it is handed over, then
@@ -125,7 +149,8 @@ class FileCheck::FileRequest : public tern::Object, public URLDownloadDelegate {
     std::string takeTemporary() { return std::exchange(temporary_, {}); }
 
     bool holdsBodyInMemory(const std::string&) override { return false; }
-    bool acceptsBody(const std::string&, std::string_view) override { return false; }
+    // Never asked for: a file's body is streamed, not held.
+    void bodyArrived(const std::string&, HeldBody) override { downloadError(); }
     bool acceptsFile(const std::string&, const std::string& md5,
                      const std::string& temporaryPath) override {
         if (!owner_->verifies(name_, md5)) return false;
@@ -165,6 +190,14 @@ class FileCheck::FileRequest : public tern::Object, public URLDownloadDelegate {
     std::string localPath_;
 };
 
+// A received list as the worker verified it: the table and its names to walk, or else the log
+// lines that say why it was refused, in the order they are written.
+struct FileCheck::VerifiedList {
+    std::optional<tern::StringTable> table;
+    std::vector<std::string> names;
+    std::vector<std::string> refusal;
+};
+
 FileCheck* FileCheck::_handle = nullptr;
 
 FileCheck* FileCheck::instance() {
@@ -193,8 +226,6 @@ void FileCheck::init() {
     scheduler_ = tern::Director::shared()->scheduler();
     index_ = count_ = 0;
     fetchingList_ = false;
-    acceptedMd5_.clear();
-    acceptedList_.reset();
     stopListRead();
     failedFiles_.clear();
     retryPause_ = kFirstRetryPause;
@@ -238,6 +269,8 @@ void FileCheck::check() {
         listKnown_ = finishing_ = false;
         ++generation_;
     }
+    // A list being fetched or verified is dropped with its request: this pass asks for its own.
+    fetchingList_ = false;
     stopListRead();
     std::vector<std::string> fallbacks(rootServerUrls_.begin() + 1, rootServerUrls_.end());
     startRequest(rootServerUrls_.front(), "", std::move(fallbacks), FETCH_ROOT_SERVER);
@@ -290,41 +323,56 @@ void FileCheck::versionMd5LoadOk(const std::string& md5) {
     retryPause_ = kFirstRetryPause;
     std::string local;
     if (auto text = tern::FileUtils::shared()->readFile(rootLocal_ + kLocalListMd5)) local = *text;
-    // A build that signs its lists reuses the stored list only while its kept signature signs it.
-    if (update::ListTrust::wanted() && update::sameMd5(md5, local) &&
-        !update::ListTrust::storedListTrusted(rootLocal_, listName())) {
-        tern::log(texts::update::kStoredListUntrusted);
-        local.clear();
-    }
     if (!update::sameMd5(md5, local)) {
         fetchList(md5);
         return;
     }
+    // A build that signs its lists reuses the stored list only while its kept signature signs it.
+    const bool signedLists = update::ListTrust::wanted();
     std::string path = rootLocal_ + listName();
     ListBytes stored;
     if (isRegularFile(path)) stored = readBytes(path);
     if (!stored.bytes) {
         // Kept MD5, lost or damaged list: reusing the record would silently undo the update.
-        tern::log(texts::update::kStoredListUnreadable);
+        tern::log(signedLists ? texts::update::kStoredListUntrusted
+                              : texts::update::kStoredListUnreadable);
         fetchList(md5);
         return;
+    }
+    std::optional<update::ListSignature> kept;
+    std::string publicKey;
+    if (signedLists) {
+        kept = update::ListTrust::keptSignature(rootLocal_, listName());
+        publicKey = update::updateTrust().listKey;
     }
     stopListRead();
     const unsigned read = listRead_;
     tern::worker::run(
-        [stored = std::move(stored)] {
-            ParsedList list = parse(stored);
-            std::string refusedKey;
-            if (list.table && !update::acceptsListEntries(*list.table, &refusedKey)) {
-                list.table.reset();
+        [stored = std::move(stored), kept = std::move(kept), publicKey, name = listName()] {
+            StoredList out;
+            if (!publicKey.empty() &&
+                !update::ListTrust::storedListTrusted(publicKey, name, kept, *stored.bytes)) {
+                out.untrusted = true;
+                return out;
             }
-            return list;
+            out.list = parse(stored);
+            std::string refusedKey;
+            if (out.list.table && !update::acceptsListEntries(*out.list.table, &refusedKey)) {
+                out.list.table.reset();
+            }
+            if (out.list.table) out.names = checkNames(*out.list.table);
+            return out;
         },
-        [this, read, md5](ParsedList list) {
+        [this, read, md5](StoredList out) {
             if (read != listRead_) return;
-            logFailure(list);
-            if (list.table) {
-                takeServerList(std::move(list.table));
+            if (out.untrusted) {
+                tern::log(texts::update::kStoredListUntrusted);
+                fetchList(md5);
+                return;
+            }
+            logFailure(out.list);
+            if (out.list.table) {
+                takeServerList(std::move(out.list.table), std::move(out.names));
                 return;
             }
             tern::log(texts::update::kStoredListUnreadable);
@@ -364,22 +412,21 @@ std::optional<tern::StringTable> FileCheck::readServerList() {
     return list;
 }
 
-void FileCheck::serverFilelistDownOK(bool isNew) {
-    // A list just received was read when it was verified: that table is the one the pass uses.
-    std::optional<tern::StringTable> list;
-    if (isNew && acceptedList_) list.swap(acceptedList_);
-    takeServerList(list ? std::move(list) : readServerList());
+void FileCheck::serverFilelistDownOK(bool) {
+    // A list just received reaches the pass through storeList, as it was verified; this reads the
+    // stored copy.
+    takeServerList(readServerList());
 }
 
-void FileCheck::takeServerList(std::optional<tern::StringTable> list) {
+void FileCheck::takeServerList(std::optional<tern::StringTable> list,
+                               std::optional<std::vector<std::string>> names) {
     serverFileList_ = std::move(list);
     listKnown_ = true;
     checkList_.clear();
-    if (serverFileList_) {
-        checkList_.reserve(serverFileList_->count() + heldOnDemand_.size());
-        for (const tern::StringTable::Entry& entry : *serverFileList_) {
-            if (!update::isOnDemandName(entry.key)) checkList_.emplace_back(entry.key);
-        }
+    if (names) {
+        checkList_ = std::move(*names);
+    } else if (serverFileList_) {
+        checkList_ = checkNames(*serverFileList_);
     }
     for (std::string& name : heldOnDemand_) {
         if (std::find(checkList_.begin(), checkList_.end(), name) == checkList_.end()) {
@@ -568,61 +615,109 @@ void FileCheck::fileFailed(const std::string& name) {
     tellListeners([](FileCheckDelegate* listener) { listener->failWithError(); });
 }
 
-bool FileCheck::acceptsFileList(std::string_view body) {
-    if (update::ListTrust::wanted() && !listTrust_.accepts(listName(), body)) return false;
-    acceptedList_.reset();
-    // Parsed beside the hash, which halves the time the frame waits for a large list; the parse's
-    // log line is written only if the list is refused for it.
-    const bool readable = body.size() <= tern::PropertyList::kMaxFileBytes;
-    std::string failure;
-    std::future<std::optional<tern::StringTable>> parsing;
-    if (readable) {
-        parsing = std::async(std::launch::async | std::launch::deferred, [body, &failure] {
-            return tern::PropertyList::parseStringTable(body, "filelist", failure);
-        });
-    }
-    std::string md5 = update::md5Text(body);
-    std::optional<tern::StringTable> list;
-    if (parsing.valid()) list = parsing.get();
-    if (!update::sameMd5(md5, announcedListMd5_)) {
-        tern::log(texts::update::kListRefused,
-                  tern::format(texts::update::kListMd5Differs, md5.c_str(),
-                               tern::quoteForLog(announcedListMd5_).c_str())
-                      .c_str());
-        return false;
-    }
-    // What is accepted must read back: the stored list is read under the same limit.
-    if (!readable) {
-        tern::log(
-            texts::update::kListRefused,
-            tern::format(texts::update::kListTooLarge, tern::PropertyList::kMaxFileBytes).c_str());
-        return false;
-    }
-    if (!list) {
-        tern::log("%s", failure.c_str());
-        tern::log(texts::update::kListRefused, texts::update::kListNotADictionary);
-        return false;
-    }
-    std::string refusedKey;
-    if (!update::acceptsListEntries(*list, &refusedKey)) {
-        tern::log(texts::update::kListRefused,
-                  tern::format(texts::update::kListBadEntry, tern::quoteForLog(refusedKey).c_str())
-                      .c_str());
-        return false;
-    }
-    acceptedMd5_ = std::move(md5);
-    acceptedList_ = std::move(list);
-    return true;
-}
-
 bool FileCheck::holdsBodyInMemory(const std::string&) {
     return fetchingList_;
 }
 
-bool FileCheck::acceptsBody(const std::string&, std::string_view body) {
-    acceptedMd5_.clear();
+void FileCheck::bodyArrived(const std::string& localPath, HeldBody held) {
     // Only the list comes in memory; other files arrive hashed, through requests of their own.
-    return fetchingList_ && acceptsFileList(body);
+    if (!fetchingList_) {
+        downloadError();
+        return;
+    }
+    auto body = std::make_shared<const HeldBody>(std::move(held));
+    std::string publicKey = update::ListTrust::wanted() ? update::updateTrust().listKey : "";
+    // Digests taken as the body arrived; the parse and the entry check follow on a worker.
+    stopListRead();
+    const unsigned read = listRead_;
+    tern::worker::run(
+        [body, publicKey, trust = listTrust_, name = listName(), announced = announcedListMd5_] {
+            auto list = std::make_shared<VerifiedList>();
+            if (!publicKey.empty() && !trust.acceptsDigest(publicKey, name, body->sha256)) {
+                list->refusal.push_back(refusal(texts::update::kListSignatureWrong));
+                return list;
+            }
+            if (!update::sameMd5(body->md5, announced)) {
+                list->refusal.push_back(
+                    refusal(tern::format(texts::update::kListMd5Differs, body->md5.c_str(),
+                                         tern::quoteForLog(announced).c_str())));
+                return list;
+            }
+            // What is accepted must read back: the stored list is read under the same limit.
+            if (body->bytes.size() > tern::PropertyList::kMaxFileBytes) {
+                list->refusal.push_back(refusal(
+                    tern::format(texts::update::kListTooLarge, tern::PropertyList::kMaxFileBytes)));
+                return list;
+            }
+            std::string failure;
+            std::optional<tern::StringTable> table =
+                tern::PropertyList::parseStringTable(body->bytes, "filelist", failure);
+            if (!table) {
+                list->refusal.push_back(failure);
+                list->refusal.push_back(refusal(texts::update::kListNotADictionary));
+                return list;
+            }
+            std::string refusedKey;
+            if (!update::acceptsListEntries(*table, &refusedKey)) {
+                list->refusal.push_back(refusal(tern::format(
+                    texts::update::kListBadEntry, tern::quoteForLog(refusedKey).c_str())));
+                return list;
+            }
+            list->names = checkNames(*table);
+            list->table = std::move(table);
+            return list;
+        },
+        [this, read, localPath, body](std::shared_ptr<VerifiedList> list) {
+            if (read != listRead_) return;
+            for (const std::string& line : list->refusal) tern::log("%s", line.c_str());
+            if (!list->table) {
+                downloadError();
+                return;
+            }
+            storeList(localPath, body, std::move(list));
+        });
+}
+
+void FileCheck::storeList(const std::string& localPath, std::shared_ptr<const HeldBody> body,
+                          std::shared_ptr<VerifiedList> list) {
+    if (!tern::FileUtils::directoryExists(rootLocal_)) MyLua::CreateDir(rootLocal_.c_str());
+    stopListRead();
+    const unsigned read = listRead_;
+    const std::string url = serverRootUrl_ + listName();
+    struct Stored {
+        bool stored = false;
+        bool recorded = false;
+    };
+    tern::worker::run(
+        [localPath, body, keepSignature = update::ListTrust::wanted(), trust = listTrust_,
+         root = rootLocal_, name = listName()] {
+            // One list is stored at a time, whatever pass a store was started for, so that the
+            // MD5 that names the list is never another store's.
+            static std::mutex storing;
+            std::lock_guard<std::mutex> hold(storing);
+            Stored out;
+            out.stored = tern::FileUtils::writeFileUnsynced(localPath, body->bytes);
+            if (!out.stored) return out;
+            // The list is on the disk before the MD5 that names it.
+            bool synced = tern::FileUtils::syncFiles({localPath});
+            // Its signature, and so the release floor, before the MD5 that names the list.
+            if (synced && keepSignature) synced = trust.keep(root, name);
+            out.recorded =
+                synced && tern::FileUtils::writeFileAtomically(root + kLocalListMd5, body->md5);
+            return out;
+        },
+        [this, read, url, localPath, list](Stored out) {
+            if (read != listRead_) return;
+            if (!out.stored) {
+                tern::log(texts::update::kNotStored, tern::quoteForLog(url).c_str(),
+                          tern::quoteForLog(localPath).c_str());
+                downloadError();
+                return;
+            }
+            fetchingList_ = false;
+            takeServerList(std::move(list->table), std::move(list->names));
+            if (!out.recorded) tern::log(texts::update::kRecordFailed, kLocalListMd5);
+        });
 }
 
 bool FileCheck::acceptsFile(const std::string&, const std::string&, const std::string&) {
@@ -638,21 +733,8 @@ bool FileCheck::verifies(const std::string& name, const std::string& md5) const 
     return false;
 }
 
-void FileCheck::downloadDidFinish(const std::string& localPath) {
-    // The body was hashed when it was verified; the stored bytes are that body.
-    std::string md5 = acceptedMd5_.empty() ? getFileMd5(localPath) : std::move(acceptedMd5_);
-    acceptedMd5_.clear();
-    if (fetchingList_) {
-        fetchingList_ = false;
-        // The list is on the disk before the MD5 that names it.
-        bool synced = tern::FileUtils::syncFiles({localPath});
-        // Its signature, and so the release floor, before the MD5 that names the list.
-        if (synced && update::ListTrust::wanted()) synced = listTrust_.keep(rootLocal_, listName());
-        serverFilelistDownOK(true);
-        if (!synced || !tern::FileUtils::writeFileAtomically(rootLocal_ + kLocalListMd5, md5)) {
-            tern::log(texts::update::kRecordFailed, kLocalListMd5);
-        }
-    }
+void FileCheck::downloadDidFinish(const std::string&) {
+    // Nothing reaches here: the list is stored once verified, and files have requests of their own.
 }
 
 bool FileCheck::takeEnded() {

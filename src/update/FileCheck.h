@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -66,7 +67,7 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     void downloadDidFinish(const std::string& localPath) override;
     void downloadError() override;
     bool holdsBodyInMemory(const std::string& localPath) override;
-    bool acceptsBody(const std::string& localPath, std::string_view body) override;
+    void bodyArrived(const std::string& localPath, HeldBody body) override;
     bool acceptsFile(const std::string& localPath, const std::string& md5,
                      const std::string& temporaryPath) override;
 
@@ -80,11 +81,14 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     FileCheck() = default;
 
     enum class Step { Skip, Download, Refuse };
+    struct VerifiedList;
     Step stepFor(const std::string& name) const;
     // The server's list as stored under rootLocal, when it reads as a valid list.
     std::optional<tern::StringTable> readServerList();
-    // The pass's list is known: the check list is made from it and the held on-demand names.
-    void takeServerList(std::optional<tern::StringTable> list);
+    // The pass's list is known: the check list is made from its names to walk (`names`, when
+    // they were taken off the frame, else from the list) and the held on-demand names.
+    void takeServerList(std::optional<tern::StringTable> list,
+                        std::optional<std::vector<std::string>> names = std::nullopt);
     // A name skipped by the walk: its on-demand requesters get their answer. False when that
     // answer re-initialised the checker or started a new pass.
     bool passOver(const std::string& entry);
@@ -110,7 +114,10 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     void rescheduleUpdate();
     void startRequest(const std::string& url, const std::string& saveDir,
                       std::vector<std::string> fallbacks, URLFETCH kind);
-    bool acceptsFileList(std::string_view body);
+    // The received list verified off the frame and, once accepted, stored off the frame; the
+    // pass then takes the table that was verified.
+    void storeList(const std::string& localPath, std::shared_ptr<const HeldBody> body,
+                   std::shared_ptr<VerifiedList> list);
     // The server's list as named under the base URL and stored under rootLocal.
     std::string listName();
     void fetchList(const std::string& md5);
@@ -171,8 +178,6 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     // Regular files that failed in this pass; the lookup serves them from a trusted copy.
     std::set<std::string> failedFiles_;
     float retryPause_ = 0;
-    // The MD5 of the list body last accepted, which is the body then stored.
-    std::string acceptedMd5_;
     // File requests by their position in the check list: from the index on, running or ended
     // and waiting for the entries before them.
     std::map<int, tern::Retained<FileRequest>> inFlight_;
@@ -181,9 +186,8 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     int parallelRequests_ = 1;
     // Verified files not yet in place, in the order they arrived.
     std::vector<PendingFile> pending_;
-    // The server's list as read when its body was accepted, until the pass takes it.
-    std::optional<tern::StringTable> acceptedList_;
-    // Lists are parsed on a worker; a result is taken only while its read is the current one.
+    // Lists are parsed, and a received one verified and stored, on a worker; a result is taken
+    // only while its read is the current one.
     unsigned listRead_ = 0;
     // The record and the packaged list are being read; a version reply waits for them.
     bool readingLists_ = false;

@@ -6,7 +6,6 @@
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
-#include "engine/data/PropertyList.h"
 #include "engine/files/FileUtils.h"
 #include "update/UpdateTexts.h"
 #include "update/UpdateTrust.h"
@@ -62,11 +61,10 @@ void refuse(const std::string& why) {
     tern::log(texts::update::kListRefused, why.c_str());
 }
 
-uint64_t storedRelease(const std::string& rootLocal, const std::string& listName) {
-    auto text = tern::FileUtils::shared()->readFile(rootLocal + signatureName(listName),
-                                                    kListSignatureLimitBytes);
-    std::optional<ListSignature> kept = text ? parseListSignature(*text) : std::nullopt;
-    return kept ? kept->release : 0;
+std::string sha256(std::string_view bytes) {
+    Sha256Stream digest;
+    digest.add(bytes.data(), bytes.size());
+    return digest.finish();
 }
 
 }  // namespace
@@ -88,16 +86,36 @@ std::string signatureName(const std::string& listName) {
 
 std::string signedListMessage(std::string_view listName, uint64_t release,
                               std::string_view listBytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(listBytes.data(), listBytes.size(), digest, &length, EVP_sha256(), nullptr) !=
-        1) {
-        return {};  // signs and verifies nothing
-    }
+    return signedDigestMessage(listName, release, sha256(listBytes));
+}
+
+std::string signedDigestMessage(std::string_view listName, uint64_t release,
+                                std::string_view sha256) {
+    if (sha256.empty()) return {};  // signs and verifies nothing
     std::string message(kMessageHeader);
     message.append(listName).append("\n").append(std::to_string(release)).append("\n");
-    message.append(hexText(std::string_view(reinterpret_cast<char*>(digest), length)));
+    message.append(hexText(sha256));
     return message.append("\n");
+}
+
+Sha256Stream::Sha256Stream() : digest_(EVP_MD_CTX_new()) {
+    if (digest_ && EVP_DigestInit_ex(digest_.get(), EVP_sha256(), nullptr) != 1) digest_.reset();
+}
+
+void Sha256Stream::add(const char* bytes, size_t length) {
+    if (digest_ && EVP_DigestUpdate(digest_.get(), bytes, length) != 1) digest_.reset();
+}
+
+std::string Sha256Stream::finish() {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!digest_ || EVP_DigestFinal_ex(digest_.get(), digest, &length) != 1) length = 0;
+    digest_.reset();
+    return std::string(reinterpret_cast<char*>(digest), length);
+}
+
+void Sha256Stream::Free::operator()(evp_md_ctx_st* context) const {
+    EVP_MD_CTX_free(context);
 }
 
 std::string listSignatureText(const ListSignature& signature) {
@@ -135,6 +153,11 @@ std::string hexText(std::string_view bytes) {
 
 bool verifyListSignature(std::string_view publicKeyHex, std::string_view listName,
                          std::string_view listBytes, const ListSignature& signature) {
+    return verifyListDigest(publicKeyHex, listName, sha256(listBytes), signature);
+}
+
+bool verifyListDigest(std::string_view publicKeyHex, std::string_view listName,
+                      std::string_view sha256, const ListSignature& signature) {
     std::optional<std::string> raw = parsePublicKey(publicKeyHex);
     if (!raw || signature.signature.size() != kSignatureBytes) return false;
     std::unique_ptr<EVP_PKEY, KeyDeleter> key(EVP_PKEY_new_raw_public_key(
@@ -145,7 +168,7 @@ bool verifyListSignature(std::string_view publicKeyHex, std::string_view listNam
         EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1) {
         return false;
     }
-    std::string message = signedListMessage(listName, signature.release, listBytes);
+    std::string message = signedDigestMessage(listName, signature.release, sha256);
     return !message.empty() &&
            EVP_DigestVerify(
                context.get(), reinterpret_cast<const unsigned char*>(signature.signature.data()),
@@ -164,7 +187,8 @@ bool ListTrust::takeSignature(const std::string& rootLocal, const std::string& l
         refuse(texts::update::kListSignatureMalformed);
         return false;
     }
-    uint64_t floor = storedRelease(rootLocal, listName);
+    std::optional<ListSignature> kept = keptSignature(rootLocal, listName);
+    uint64_t floor = kept ? kept->release : 0;
     if (taken_->release < floor) {
         refuse(tern::format(texts::update::kListReleaseOlder,
                             static_cast<unsigned long long>(taken_->release),
@@ -175,12 +199,9 @@ bool ListTrust::takeSignature(const std::string& rootLocal, const std::string& l
     return true;
 }
 
-bool ListTrust::accepts(const std::string& listName, std::string_view listBytes) const {
-    if (taken_ && verifyListSignature(updateTrust().listKey, listName, listBytes, *taken_)) {
-        return true;
-    }
-    refuse(texts::update::kListSignatureWrong);
-    return false;
+bool ListTrust::acceptsDigest(std::string_view publicKeyHex, const std::string& listName,
+                              std::string_view sha256) const {
+    return taken_ && verifyListDigest(publicKeyHex, listName, sha256, *taken_);
 }
 
 bool ListTrust::keep(const std::string& rootLocal, const std::string& listName) const {
@@ -188,13 +209,17 @@ bool ListTrust::keep(const std::string& rootLocal, const std::string& listName) 
                                                           listSignatureText(*taken_));
 }
 
-bool ListTrust::storedListTrusted(const std::string& rootLocal, const std::string& listName) {
-    tern::FileUtils* files = tern::FileUtils::shared();
-    auto text = files->readFile(rootLocal + signatureName(listName), kListSignatureLimitBytes);
-    std::optional<ListSignature> kept = text ? parseListSignature(*text) : std::nullopt;
-    if (!kept) return false;
-    auto list = files->readFile(rootLocal + listName, tern::PropertyList::kMaxFileBytes);
-    return list && verifyListSignature(updateTrust().listKey, listName, *list, *kept);
+std::optional<ListSignature> ListTrust::keptSignature(const std::string& rootLocal,
+                                                      const std::string& listName) {
+    auto text = tern::FileUtils::shared()->readFile(rootLocal + signatureName(listName),
+                                                    kListSignatureLimitBytes);
+    return text ? parseListSignature(*text) : std::nullopt;
+}
+
+bool ListTrust::storedListTrusted(std::string_view publicKeyHex, const std::string& listName,
+                                  const std::optional<ListSignature>& kept,
+                                  std::string_view listBytes) {
+    return kept && verifyListSignature(publicKeyHex, listName, listBytes, *kept);
 }
 
 }  // namespace update

@@ -13,9 +13,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+struct evp_md_ctx_st;
 
 namespace update {
 
@@ -35,6 +38,9 @@ std::string signatureName(const std::string& listName);
 // its bytes, one line each (the digest in hexadecimal).
 std::string signedListMessage(std::string_view listName, uint64_t release,
                               std::string_view listBytes);
+// The same for a list whose SHA-256 digest (its 32 bytes) was taken as it arrived.
+std::string signedDigestMessage(std::string_view listName, uint64_t release,
+                                std::string_view sha256);
 // The signature file's text, and its reading (nothing unless it is exactly that form, with a
 // release from 1 to kLargestRelease).
 std::string listSignatureText(const ListSignature& signature);
@@ -48,6 +54,23 @@ std::string hexText(std::string_view bytes);
 // 64 hexadecimal digits verifies nothing.
 bool verifyListSignature(std::string_view publicKeyHex, std::string_view listName,
                          std::string_view listBytes, const ListSignature& signature);
+bool verifyListDigest(std::string_view publicKeyHex, std::string_view listName,
+                      std::string_view sha256, const ListSignature& signature);
+
+// The SHA-256 digest of bytes taken as they come, for a list verified while it arrives.
+class Sha256Stream {
+  public:
+    Sha256Stream();
+    void add(const char* bytes, size_t length);
+    // The digest's 32 bytes; the stream is then spent.
+    std::string finish();
+
+  private:
+    struct Free {
+        void operator()(evp_md_ctx_st* context) const;
+    };
+    std::unique_ptr<evp_md_ctx_st, Free> digest_;
+};
 
 // The checker's side: a list is taken only with a signature of the build's key and a release no
 // lower than the stored list's. Each refusal writes one log line saying why.
@@ -60,12 +83,20 @@ class ListTrust {
     // its release is lower than the stored one; then the list is not fetched.
     bool takeSignature(const std::string& rootLocal, const std::string& listName,
                        std::string_view text);
-    // Whether the list's bytes are what the signature taken signs.
-    bool accepts(const std::string& listName, std::string_view listBytes) const;
+    // Whether the list whose SHA-256 digest is `sha256` is what the signature taken signs with
+    // `publicKeyHex`. Logs nothing, so that it may run on any thread.
+    bool acceptsDigest(std::string_view publicKeyHex, const std::string& listName,
+                       std::string_view sha256) const;
     // Once the list is stored under rootLocal: keeps its signature beside it. False when it cannot.
     bool keep(const std::string& rootLocal, const std::string& listName) const;
-    // Whether the list stored under rootLocal is the one its kept signature signs.
-    static bool storedListTrusted(const std::string& rootLocal, const std::string& listName);
+    // The signature kept beside the list stored under rootLocal, when it reads as one.
+    static std::optional<ListSignature> keptSignature(const std::string& rootLocal,
+                                                      const std::string& listName);
+    // Whether `listBytes`, the stored list, are what its kept signature signs with
+    // `publicKeyHex`. Logs nothing, so that it may run on any thread.
+    static bool storedListTrusted(std::string_view publicKeyHex, const std::string& listName,
+                                  const std::optional<ListSignature>& kept,
+                                  std::string_view listBytes);
 
   private:
     std::optional<ListSignature> taken_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "engine/base/Log.h"
 #include "engine/data/PropertyList.h"
@@ -48,6 +49,33 @@ class URLDownload::StreamedBody : public tern::HttpBodySink {
     update::Md5Stream md5_;
 };
 
+// A body kept in memory (the file list, bounded by the request's limit) and hashed on the network
+// worker as it arrives, so the frame that receives it does no hashing.
+class URLDownload::MemoryBody : public tern::HttpBodySink {
+  public:
+    explicit MemoryBody(bool sha256) {
+        if (sha256) sha256_.emplace();
+    }
+
+    bool write(const char* bytes, size_t length) override {
+        body_.bytes.append(bytes, length);
+        md5_.add(bytes, length);
+        if (sha256_) sha256_->add(bytes, length);
+        return true;
+    }
+
+    HeldBody take() {
+        body_.md5 = md5_.finish();
+        if (sha256_) body_.sha256 = sha256_->finish();
+        return std::move(body_);
+    }
+
+  private:
+    HeldBody body_;
+    update::Md5Stream md5_;
+    std::optional<update::Sha256Stream> sha256_;
+};
+
 URLDownload* URLDownload::initWithRequest(const std::string& url, const std::string& saveDir,
                                           std::vector<std::string> fallbackUrls,
                                           URLDownloadDelegate* owner, URLFETCH kind) {
@@ -88,6 +116,7 @@ bool URLDownload::isFileList() const {
 void URLDownload::start(const std::string& url) {
     if (request_) request_->cancel();
     discardStreamedBody();
+    held_.reset();
     request_ = tern::HttpRequest::create(url, this);
     request_->setCaFile(update::updateTrust().caFile);
     switch (kind_) {
@@ -101,7 +130,10 @@ void URLDownload::start(const std::string& url) {
             request_->setBodyLimitBytes(isFileList() ? tern::PropertyList::kMaxFileBytes
                                                      : kFileLimitBytes);
             request_->setBodyPaceBytesPerSecond(kSlowestFileBytesPerSecond);
-            if (!owner_->holdsBodyInMemory(localPath_)) {
+            if (owner_->holdsBodyInMemory(localPath_)) {
+                held_ = std::make_shared<MemoryBody>(update::ListTrust::wanted());
+                request_->setBodySink(held_);
+            } else {
                 if (!tern::FileUtils::directoryExists(saveDir_)) MyLua::CreateDir(saveDir_.c_str());
                 streamed_ =
                     std::make_shared<StreamedBody>(tern::TemporaryFile::createBeside(localPath_));
@@ -113,20 +145,6 @@ void URLDownload::start(const std::string& url) {
             break;
     }
     request_->start();
-}
-
-bool URLDownload::writeToFile(tern::HttpRequest* request) {
-    if (!tern::FileUtils::directoryExists(saveDir_)) MyLua::CreateDir(saveDir_.c_str());
-    localPath_ = update::downloadPath(saveDir_, url_);
-    // The old copy stays in place until the new body has been written whole beside it. The owner
-    // syncs what it stores, together with the other files of its batch.
-    if (request->state() != tern::HttpRequest::State::Finished ||
-        !tern::FileUtils::writeFileUnsynced(localPath_, request->body())) {
-        tern::log(texts::update::kNotStored, tern::quoteForLog(url_).c_str(),
-                  tern::quoteForLog(localPath_).c_str());
-        return false;
-    }
-    return true;
 }
 
 void URLDownload::requestFinished(tern::HttpRequest* request) {
@@ -159,12 +177,14 @@ void URLDownload::requestFinished(tern::HttpRequest* request) {
                 finishStreamedFile();
                 return;
             }
-            // A refused body or one that cannot be stored is not asked for again in this pass.
-            if (!owner_->acceptsBody(localPath_, request->body()) || !writeToFile(request)) {
-                owner_->downloadError();
+            if (held_) {
+                // The transfer is over: the worker has let go of the body.
+                std::shared_ptr<MemoryBody> body = std::move(held_);
+                localPath_ = update::downloadPath(saveDir_, url_);
+                owner_->bodyArrived(localPath_, body->take());
                 return;
             }
-            owner_->downloadDidFinish(localPath_);
+            owner_->downloadError();
             break;
         case FETCH_LIST_SIGNATURE:
             owner_->listSignatureLoadOk(request->body());
@@ -200,6 +220,7 @@ void URLDownload::requestFailed(tern::HttpRequest*) {
 
 void URLDownload::fail() {
     discardStreamedBody();
+    held_.reset();
     if (kind_ == FETCH_FILE || kind_ == FETCH_LIST_SIGNATURE) {
         bool ofList = isFileList() || kind_ == FETCH_LIST_SIGNATURE;
         if (ofList && fileListRetryCount < kFileListRetries) {

@@ -11,8 +11,8 @@
 // Every file but the list (the owner says which) is streamed to a temporary file beside its name
 // and hashed while it arrives, on the network worker: it is never held whole in memory. A body
 // refused or cut short, or a request released before its end, leaves no temporary file behind; an
-// accepted one goes to the owner, which renames it into place. The list stays in memory, where it
-// is parsed.
+// accepted one goes to the owner, which renames it into place. The list is held in memory and
+// hashed while it arrives, on the network worker too; the owner verifies and stores it.
 //
 // Every transfer ends in bounded time. The root-server and version requests have the engine's time
 // limit (20 s) for the whole transfer. A file body may be large on a slow link, so its transfer
@@ -40,6 +40,13 @@ enum URLFETCH {
     FETCH_LIST_SIGNATURE = 3
 };
 
+// A body held in memory, with the digests taken on the network worker while it arrived.
+struct HeldBody {
+    std::string bytes;
+    std::string md5;     // as an MD5 text
+    std::string sha256;  // its 32 bytes, in a build that signs its lists; else empty
+};
+
 class URLDownloadDelegate {
   public:
     virtual ~URLDownloadDelegate() = default;
@@ -51,9 +58,10 @@ class URLDownloadDelegate {
     // Whether a file request's body is to be held in memory (the file list, which is parsed) rather
     // than streamed to the disk; asked when each attempt starts.
     virtual bool holdsBodyInMemory(const std::string& localPath) = 0;
-    // Whether a body held in memory may replace what `localPath` holds. A refused body is a
-    // failed download that is not repeated.
-    virtual bool acceptsBody(const std::string& localPath, std::string_view body) = 0;
+    // A body held in memory has arrived whole. The owner verifies it and stores it at `localPath`
+    // in its own time; a refused body, or one that cannot be stored, is a failed download that is
+    // not repeated.
+    virtual void bodyArrived(const std::string& localPath, HeldBody body) = 0;
     // The same for any other file, whose body has the MD5 `md5` and lies whole at `temporaryPath`
     // beside `localPath`. True hands that file over: the owner renames it over localPath or
     // removes it. A refused one is removed at once.
@@ -84,10 +92,6 @@ class URLDownload : public tern::Object, public tern::HttpRequestDelegate {
                                         URLDownloadDelegate* owner, URLFETCH kind);
     ~URLDownload() override;
 
-    // Stores a body held in memory (the file list's) under `localPath`, whole or not at all. It
-    // is not synced: the owner syncs what it stores.
-    bool writeToFile(tern::HttpRequest* request);
-
     void requestFinished(tern::HttpRequest* request) override;
     void requestFailed(tern::HttpRequest* request) override;
 
@@ -97,6 +101,7 @@ class URLDownload : public tern::Object, public tern::HttpRequestDelegate {
 
   private:
     class StreamedBody;
+    class MemoryBody;
 
     URLDownload() = default;
     void start(const std::string& url);
@@ -115,4 +120,5 @@ class URLDownload : public tern::Object, public tern::HttpRequestDelegate {
     tern::Retained<tern::HttpRequest> request_;
     // Shared with the network worker while the request runs.
     std::shared_ptr<StreamedBody> streamed_;
+    std::shared_ptr<MemoryBody> held_;
 };

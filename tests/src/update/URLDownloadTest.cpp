@@ -21,6 +21,7 @@
 #include "update/ListSignature.h"
 #include "update/Md5.h"
 #include "update/URLDownload.h"
+#include "update/UpdateTrust.h"
 
 namespace {
 
@@ -38,7 +39,16 @@ class RecordingOwner : public URLDownloadDelegate {
     bool holdsBodyInMemory(const std::string& localPath) override {
         return localPath.find("filelist") != std::string::npos;
     }
-    bool acceptsBody(const std::string&, std::string_view) override { return true; }
+    // What the checker does with a list it accepts: it stores it.
+    void bodyArrived(const std::string& localPath, HeldBody body) override {
+        heldMd5 = body.md5;
+        heldSha256 = body.sha256;
+        if (!tern::FileUtils::writeFileAtomically(localPath, body.bytes)) {
+            calls.push_back("not stored: " + localPath);
+            return;
+        }
+        calls.push_back("stored: " + localPath);
+    }
     // What the checker would do with an accepted file, at once: it renames it into place.
     bool acceptsFile(const std::string& localPath, const std::string& md5,
                      const std::string& temporaryPath) override {
@@ -61,6 +71,8 @@ class RecordingOwner : public URLDownloadDelegate {
     std::string offeredMd5;
     std::string offeredTemporary;
     std::string offeredBytes;
+    std::string heldMd5;
+    std::string heldSha256;
 };
 
 // The temporary files below `directory`, at any depth.
@@ -187,6 +199,33 @@ TEST_F(URLDownloadTest, AFileListLargerThanTheListReaderTakesIsAFailedList) {
     EXPECT_EQ(run(server.url("/base/Res/large.bin"), dir + "Res/", FETCH_FILE),
               "stored: " + dir + "Res/large.bin");
     EXPECT_EQ(std::filesystem::file_size(dir + "Res/large.bin"), readerLimit + 1);
+}
+
+// The list is held in memory and hashed as it arrives, piece by piece: the owner gets its bytes
+// with their MD5, and their SHA-256 only in a build that signs its lists.
+TEST_F(URLDownloadTest, AFileListArrivesWithTheDigestsTakenOnTheWay) {
+    const std::string dir = scratch.path() + "/";
+    const std::string list(1000000, 'a');
+    server.serve("/base/filelist.plist", list);
+    server.serve("/base/filelist-hd.plist", "abc");
+
+    EXPECT_EQ(run(server.url("/base/filelist.plist"), dir, FETCH_FILE),
+              "stored: " + dir + "filelist.plist");
+    EXPECT_TRUE(tern::FileUtils::shared()->readFile(dir + "filelist.plist") == list);
+    EXPECT_EQ(owner.heldMd5, "7707D6AE4E027C70EEA2A935C2296F21");
+    EXPECT_EQ(owner.heldSha256, "");
+
+    update::replaceUpdateTrustForTests({std::string(64, '1'), ""});
+    EXPECT_EQ(run(server.url("/base/filelist.plist"), dir, FETCH_FILE),
+              "stored: " + dir + "filelist.plist");
+    EXPECT_EQ(update::hexText(owner.heldSha256),
+              "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+    EXPECT_EQ(run(server.url("/base/filelist-hd.plist"), dir, FETCH_FILE),
+              "stored: " + dir + "filelist-hd.plist");
+    EXPECT_EQ(owner.heldMd5, "900150983CD24FB0D6963F7D28E17F72");
+    EXPECT_EQ(update::hexText(owner.heldSha256),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    update::replaceUpdateTrustForTests({});
 }
 
 // The signature file of a list is part of the list: its reply goes to the owner whole, a reply past
