@@ -485,7 +485,7 @@ void FileCheck::update(float) {
                 continue;
             }
             scheduler_->unschedule(this, kUpdateKey);
-            fillWindow(start);
+            if (!fillWindow(start)) rescheduleUpdate();
             return;
         }
         // Stored meanwhile by an earlier entry of the same name.
@@ -579,10 +579,10 @@ void FileCheck::startFile(int position) {
                    update::downloadDirectory(rootLocal_, name));
 }
 
-void FileCheck::fillWindow(std::chrono::steady_clock::time_point start) {
+bool FileCheck::fillWindow(std::chrono::steady_clock::time_point start) {
     lookahead_ = std::max(lookahead_, index_ + 1);
-    while (static_cast<int>(inFlight_.size()) < parallelRequests_ && lookahead_ < count_ &&
-           std::chrono::steady_clock::now() - start < kSkipBudget) {
+    while (static_cast<int>(inFlight_.size()) < parallelRequests_ && lookahead_ < count_) {
+        if (std::chrono::steady_clock::now() - start >= kSkipBudget) return false;
         const std::string& name = checkList_[lookahead_];
         // A name asked for twice is fetched once; its later entry is judged when it is reached.
         bool fetching = std::any_of(inFlight_.begin(), inFlight_.end(), [&](const auto& entry) {
@@ -591,6 +591,7 @@ void FileCheck::fillWindow(std::chrono::steady_clock::time_point start) {
         if (!fetching && stepFor(name) == Step::Download) startFile(lookahead_);
         ++lookahead_;
     }
+    return true;
 }
 
 void FileCheck::fileEnded(int position) {

@@ -98,8 +98,9 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     // Starts the request for the check list's entry at `position`.
     void startFile(int position);
     // Starts requests for the changed names after the index, until parallelRequests() are in
-    // flight, the list is looked through or the skip budget counted from `start` is spent.
-    void fillWindow(std::chrono::steady_clock::time_point start);
+    // flight, the list is looked through or the skip budget counted from `start` is spent. False
+    // when the budget ran out first, so that the next frame goes on.
+    bool fillWindow(std::chrono::steady_clock::time_point start);
     // A file request has ended; its result is taken when the index reaches it.
     void fileEnded(int position);
     // Takes the ended request at the index: stored or failed, the index advances and listeners

@@ -2,6 +2,7 @@
 // index and the record take the files in list order, each verified before it is stored.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 #include <memory>
@@ -172,6 +173,35 @@ TEST_F(FileCheckParallel, ANewPassCancelsTheRequestsOfTheOldOne) {
                                                      "one 6", "finished 6"}));
     EXPECT_EQ(storedRecord(), serverList);
     EXPECT_EQ(temporaries(), std::vector<std::string>{});
+}
+
+// Behind a run of unchanged names too long to look through in one frame's budget, the window goes
+// on filling in the next frames, without waiting for the file at the index.
+TEST_F(FileCheckParallel, AWindowBehindALongRunOfUnchangedNamesFillsOverSeveralFrames) {
+    publish("a/held.txt", "held body");
+    server->cutShortWhen("/base/a/held.txt", [gate = gate](int, const std::string&) {
+        gate->wait();
+        return false;
+    });
+    const std::string unchanged = update::md5Text("packaged body");
+    for (int i = 0; i < 100000; ++i) {
+        const std::string name = "b/unchanged" + std::to_string(100000 + i);
+        serverList[name] = staticList[name] = unchanged;
+    }
+    const std::vector<std::string> later = {"c/later0.txt", "c/later1.txt", "c/later2.txt"};
+    for (const std::string& name : later) publish(name, "body of " + name);
+    writeLists();
+    startOrderedPass();
+    ASSERT_TRUE(runUntil([&] {
+        return std::all_of(later.begin(), later.end(),
+                           [&](const std::string& name) { return fileRequests(name) == 1; });
+    })) << "the files behind the run were not asked for while the first was held";
+    EXPECT_EQ(FileCheck::instance()->getIndex(), 0);
+    gate->open();
+    ASSERT_TRUE(runUntil([&] { return listener->finished > 0; }));
+    EXPECT_EQ(listener->failed, 0);
+    for (const std::string& name : later) EXPECT_TRUE(stored(name)) << name;
+    EXPECT_TRUE(stored("a/held.txt"));
 }
 
 }  // namespace
