@@ -243,10 +243,14 @@ TEST_F(FileCheckBatches, ARestartWhileABodyArrivesRemovesItsTemporaryFile) {
     server->serve("/base/slow.bin", std::string(64 * 1024, 's'));
     server->trickleBody("/base/slow.bin", 1024, std::chrono::milliseconds(20));
     startPass();
+    // The body's own temporary file: the list's store writes one of its own before the pass starts.
     auto arriving = [&] {
         std::vector<std::string> found = temporaries();
         std::error_code error;
-        return found.size() == 1 && std::filesystem::file_size(found.front(), error) > 0;
+        return found.size() == 1 &&
+               std::filesystem::path(found.front()).filename().string().rfind("slow.bin.", 0) ==
+                   0 &&
+               std::filesystem::file_size(found.front(), error) > 0;
     };
     // The body arrives off the main thread, which hears nothing until its end: the directory is
     // looked at frame after frame, within a bounded time.
