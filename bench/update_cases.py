@@ -197,8 +197,8 @@ def seconds(value):
     return "%.3g s" % value if value >= 1 else "%.3g ms" % (value * 1e3)
 
 
-def measure_case(build, case, spec, scale, base_url):
-    metric, _, _, _, rounds, limit = spec
+def measure_case(build, case, plan, scale, base_url):
+    metric, _, _, _, rounds, limit = plan
     rounds = max(1, int(round(rounds * scale)))
     ours, theirs, startups = [], [], []
     for i in range(rounds):
@@ -243,17 +243,17 @@ def measure(build, scale=1.0, only=""):
     rows, startups = [], []
     with tempfile.TemporaryDirectory(prefix="update-bench-") as scratch:
         scratch = Path(scratch)
-        for number, spec in enumerate(chosen):
+        for number, plan in enumerate(chosen):
             work = scratch / ("case-%d" % number)
             work.mkdir()
-            case = Case(build, work, spec[1], spec[2], spec[3])
+            case = Case(build, work, plan[1], plan[2], plan[3])
             # One kept connection carries every request of a pass.
             nginx, port = localnginx.start(work / "nginx", case.site,
                                            http="keepalive_requests 1000000;")
             try:
                 base_url = "http://127.0.0.1:%d/" % port
                 case.publish(base_url)
-                case_rows, case_startups = measure_case(build, case, spec, scale, base_url)
+                case_rows, case_startups = measure_case(build, case, plan, scale, base_url)
             finally:
                 nginx.terminate()
                 nginx.wait()
@@ -298,18 +298,18 @@ def measure_phone(build, scale=1.0, only=""):
             case.publish(base_url)
             link_time = (sum(case.sizes.values()) * 8 / (PHONE_RATE_MBIT * 1e6) +
                          PHONE_RTT_MS / 1e3)
-            runs = [(spec, i) for spec in chosen
-                    for i in range(max(1, int(round(spec[2] * scale))))]
+            runs = [(plan, i) for plan in chosen
+                    for i in range(max(1, int(round(plan[2] * scale))))]
             random.shuffle(runs)
-            times = {spec[0]: [] for spec in chosen}
-            for spec, _ in runs:
+            times = {plan[0]: [] for plan in chosen}
+            for plan, _ in runs:
                 directory = Path(tempfile.mkdtemp(prefix="round-", dir=work))
                 try:
                     figures = run_launcher(build, case, base_url, directory / "phone",
-                                           directory / "report.txt", parallel=spec[1])
+                                           directory / "report.txt", parallel=plan[1])
                 finally:
                     shutil.rmtree(directory)
-                times[spec[0]].append(figures["time"])
+                times[plan[0]].append(figures["time"])
         finally:
             if link:
                 link.terminate()
