@@ -7,6 +7,7 @@
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "update/Digest.h"
 #include "update/UpdateTexts.h"
 #include "update/UpdateTrust.h"
 
@@ -62,7 +63,7 @@ void refuse(const std::string& why) {
 }
 
 std::string sha256(std::string_view bytes) {
-    Sha256Stream digest;
+    DigestStream digest = DigestStream::sha256();
     digest.add(bytes.data(), bytes.size());
     return digest.finish();
 }
@@ -96,26 +97,6 @@ std::string signedDigestMessage(std::string_view listName, uint64_t release,
     message.append(listName).append("\n").append(std::to_string(release)).append("\n");
     message.append(hexText(sha256));
     return message.append("\n");
-}
-
-Sha256Stream::Sha256Stream() : digest_(EVP_MD_CTX_new()) {
-    if (digest_ && EVP_DigestInit_ex(digest_.get(), EVP_sha256(), nullptr) != 1) digest_.reset();
-}
-
-void Sha256Stream::add(const char* bytes, size_t length) {
-    if (digest_ && EVP_DigestUpdate(digest_.get(), bytes, length) != 1) digest_.reset();
-}
-
-std::string Sha256Stream::finish() {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!digest_ || EVP_DigestFinal_ex(digest_.get(), digest, &length) != 1) length = 0;
-    digest_.reset();
-    return std::string(reinterpret_cast<char*>(digest), length);
-}
-
-void Sha256Stream::Free::operator()(evp_md_ctx_st* context) const {
-    EVP_MD_CTX_free(context);
 }
 
 std::string listSignatureText(const ListSignature& signature) {

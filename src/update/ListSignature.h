@@ -13,12 +13,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-
-struct evp_md_ctx_st;
 
 namespace update {
 
@@ -56,22 +53,6 @@ bool verifyListSignature(std::string_view publicKeyHex, std::string_view listNam
                          std::string_view listBytes, const ListSignature& signature);
 bool verifyListDigest(std::string_view publicKeyHex, std::string_view listName,
                       std::string_view sha256, const ListSignature& signature);
-
-// The SHA-256 digest of bytes taken as they come, for a list verified while it arrives.
-class Sha256Stream {
-  public:
-    Sha256Stream();
-    void add(const char* bytes, size_t length);
-    // The digest's 32 bytes; the stream is then spent.
-    std::string finish();
-
-  private:
-    struct Free {
-        void operator()(evp_md_ctx_st* context) const;
-    };
-    std::unique_ptr<evp_md_ctx_st, Free> digest_;
-};
-
 // The checker's side: a list is taken only with a signature of the build's key and a release no
 // lower than the stored list's. Each refusal writes one log line saying why.
 class ListTrust {

@@ -1,7 +1,5 @@
 #include "update/Md5.h"
 
-#include <openssl/evp.h>
-
 #include <cctype>
 #include <cstdio>
 #include <memory>
@@ -12,62 +10,38 @@ namespace {
 
 constexpr size_t kReadSize = 1024;
 
-struct DigestDeleter {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
-};
-using Digest = std::unique_ptr<EVP_MD_CTX, DigestDeleter>;
-
-Digest newDigest() {
-    Digest digest(EVP_MD_CTX_new());
-    EVP_DigestInit_ex(digest.get(), EVP_md5(), nullptr);
-    return digest;
-}
-
-std::string finish(EVP_MD_CTX* digest) {
-    unsigned char bytes[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(digest, bytes, &length);
+std::string upperHex(const std::string& bytes) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string text;
-    for (unsigned int i = 0; i < length; ++i) {
-        text += kDigits[bytes[i] >> 4];
-        text += kDigits[bytes[i] & 0xF];
+    for (unsigned char byte : bytes) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 0xF];
     }
     return text;
 }
 
 }  // namespace
 
-void Md5Stream::Free::operator()(EVP_MD_CTX* context) const {
-    EVP_MD_CTX_free(context);
-}
-
-Md5Stream::Md5Stream() : digest_(newDigest().release()) {}
-
-void Md5Stream::add(const char* bytes, size_t length) {
-    EVP_DigestUpdate(digest_.get(), bytes, length);
-}
-
-std::string Md5Stream::finish() {
-    return update::finish(digest_.get());
+std::string md5Text(DigestStream& stream) {
+    return upperHex(stream.finish());
 }
 
 std::string md5Text(std::string_view bytes) {
-    Digest digest = newDigest();
-    EVP_DigestUpdate(digest.get(), bytes.data(), bytes.size());
-    return finish(digest.get());
+    DigestStream digest = DigestStream::md5();
+    digest.add(bytes.data(), bytes.size());
+    return md5Text(digest);
 }
 
 std::string fileMd5Text(const std::string& path) {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!file) return "";
-    Digest digest = newDigest();
-    unsigned char buffer[kReadSize];
+    DigestStream digest = DigestStream::md5();
+    char buffer[kReadSize];
     size_t count;
     while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        EVP_DigestUpdate(digest.get(), buffer, count);
+        digest.add(buffer, count);
     }
-    return finish(digest.get());
+    return md5Text(digest);
 }
 
 bool isMd5Text(std::string_view text) {

@@ -42,11 +42,11 @@ class URLDownload::StreamedBody : public tern::HttpBodySink {
     }
 
     tern::TemporaryFile* file() const { return file_.get(); }
-    std::string md5() { return md5_.finish(); }
+    std::string md5() { return update::md5Text(md5_); }
 
   private:
     const std::unique_ptr<tern::TemporaryFile> file_;
-    update::Md5Stream md5_;
+    update::DigestStream md5_ = update::DigestStream::md5();
 };
 
 // A body kept in memory (the file list, bounded by the request's limit) and hashed on the network
@@ -54,7 +54,7 @@ class URLDownload::StreamedBody : public tern::HttpBodySink {
 class URLDownload::MemoryBody : public tern::HttpBodySink {
   public:
     explicit MemoryBody(bool sha256) {
-        if (sha256) sha256_.emplace();
+        if (sha256) sha256_.emplace(update::DigestStream::sha256());
     }
 
     bool write(const char* bytes, size_t length) override {
@@ -65,15 +65,15 @@ class URLDownload::MemoryBody : public tern::HttpBodySink {
     }
 
     HeldBody take() {
-        body_.md5 = md5_.finish();
+        body_.md5 = update::md5Text(md5_);
         if (sha256_) body_.sha256 = sha256_->finish();
         return std::move(body_);
     }
 
   private:
     HeldBody body_;
-    update::Md5Stream md5_;
-    std::optional<update::Sha256Stream> sha256_;
+    update::DigestStream md5_ = update::DigestStream::md5();
+    std::optional<update::DigestStream> sha256_;
 };
 
 URLDownload* URLDownload::initWithRequest(const std::string& url, const std::string& saveDir,
