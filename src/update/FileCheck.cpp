@@ -209,7 +209,10 @@ FileCheck* FileCheck::instance() {
 }
 
 void FileCheck::init() {
-    storeRecord();
+    storeAndWait();
+    ++inits_;
+    toldWhenStored_.clear();
+    finishWhenStored_ = false;
     tern::FileUtils::shared()->setFileCheck(this);
     if (scheduler_) scheduler_->unscheduleAllForTarget(this);
     delegates_.clear();
@@ -266,7 +269,7 @@ void FileCheck::check() {
         cancelFiles();
         checkList_.clear();
         index_ = count_ = 0;
-        listKnown_ = finishing_ = false;
+        listKnown_ = finishing_ = finishWhenStored_ = false;
         ++generation_;
     }
     // A list being fetched or verified is dropped with its request: this pass asks for its own.
@@ -284,7 +287,7 @@ void FileCheck::stopListRead() {
 
 void FileCheck::rootServerLoadOk(const std::string& body) {
     serverRootUrl_ = body;
-    storeRecord();
+    storeAndWait();
     // The bytes are read here, where the lookup and the log live; the parses, which would hold up
     // the frame for a large list, on a worker. Until they are back the version reply waits and
     // the earlier lists stay, so the lookup never sees a pass's lists half made.
@@ -545,7 +548,13 @@ void FileCheck::onDemandFailed(const std::string& name) {
 }
 
 void FileCheck::finishPass() {
-    storeRecord();
+    if (!store_.idle()) {
+        // checkFinish is told once every file of the pass is in place and recorded.
+        finishWhenStored_ = true;
+        storeInBackground();
+        return;
+    }
+    finishWhenStored_ = false;
     unsigned generation = generation_;
     finishing_ = true;
     tellListeners([](FileCheckDelegate* listener) { listener->checkFinish(); });
@@ -751,31 +760,23 @@ bool FileCheck::takeEnded() {
     }
     if (!localFileList_) localFileList_.emplace();
     std::optional<std::string_view> previous = localFileList_->find(name);
-    pending_.push_back({name, request->takeTemporary(), request->localPath(),
-                        previous ? std::optional<std::string>(*previous) : std::nullopt});
+    store_.add({name, request->takeTemporary(), request->localPath(),
+                previous ? std::optional<std::string>(*previous) : std::nullopt});
     // The pass goes on as if the file were in place; a lookup of it puts it there first.
     localFileList_->set(name, request->md5());
     if (!scheduler_->isScheduled(this, kRecordKey)) {
         scheduler_->scheduleOnce(
-            this, kRecordKey, [this](float) { storeRecord(); }, 0);
+            this, kRecordKey, [this](float) { storeInBackground(); }, 0);
+    }
+    // A requester is told only of a path that holds the file, on the disk: once it is stored.
+    auto waiting = waitingRequesters_.find(name);
+    if (waiting != waitingRequesters_.end()) {
+        auto& told = toldWhenStored_[name];
+        for (auto& requester : waiting->second) told.push_back(std::move(requester));
+        waitingRequesters_.erase(waiting);
     }
     ++index_;
     tellListeners([](FileCheckDelegate* listener) { listener->checkOneFinish(); });
-    auto waiting = waitingRequesters_.find(name);
-    if (waiting != waitingRequesters_.end()) {
-        // A requester is told only of a path that holds the file, on the disk.
-        storeRecord();
-        waiting = waitingRequesters_.find(name);
-    }
-    if (waiting != waitingRequesters_.end()) {
-        std::vector<tern::Retained<tern::Object>> requesters = std::move(waiting->second);
-        waitingRequesters_.erase(waiting);
-        for (const auto& requester : requesters) {
-            if (requester && generation == generation_) {
-                MyLua::fileDownloadOK(requester.get(), (rootLocal_ + name).c_str());
-            }
-        }
-    }
     return generation == generation_;
 }
 
@@ -790,70 +791,55 @@ void FileCheck::downloadError() {
     }
 }
 
-void FileCheck::storeRecord() {
+void FileCheck::storeInBackground() {
     if (scheduler_) scheduler_->unschedule(this, kRecordKey);
-    if (pending_.empty()) return;
-    std::vector<PendingFile> batch = std::move(pending_);
-    pending_.clear();
     if (!localFileList_) localFileList_.emplace();
-    const std::string record = rootLocal_ + kLocalList;
-    std::vector<std::string> temporaries;
-    std::vector<std::string> paths;
-    std::set<std::string_view> names;
-    bool replaces = false;
-    for (const PendingFile& file : batch) {
-        temporaries.push_back(file.temporary);
-        paths.push_back(file.path);
-        names.insert(file.name);
-        replaces = replaces || file.previousMd5;
-    }
-    // The bytes reach the disk before any name points at them. A listed file is not replaced
-    // while the record on the disk still names its old MD5: the record first drops the name.
-    bool ready = tern::FileUtils::syncFileContents(temporaries);
-    if (ready && replaces) {
-        tern::StringTable without;
-        for (const tern::StringTable::Entry& entry : *localFileList_) {
-            if (!names.count(entry.key)) without.set(entry.key, entry.value);
-        }
-        ready = tern::PropertyList::write(without, record) &&
-                tern::FileUtils::syncDirectoriesOf({record});
-    }
-    if (!ready) {
-        tern::log(texts::update::kRecordFailed, kLocalList);
-        dropPending(batch);
-        return;
-    }
-    std::vector<PendingFile> unmoved;
-    for (PendingFile& file : batch) {
-        if (!tern::FileUtils::renameOver(file.temporary, file.path)) unmoved.push_back(file);
-    }
-    dropPending(unmoved);
-    // While the new names cannot be synced, the record on the disk does not list them.
-    if (!tern::FileUtils::syncDirectoriesOf(paths) ||
-        !tern::PropertyList::write(*localFileList_, record)) {
-        tern::log(texts::update::kRecordFailed, kLocalList);
-    }
+    store_.start(*localFileList_, rootLocal_ + kLocalList);
 }
 
-void FileCheck::dropPending(const std::vector<PendingFile>& files) {
-    if (files.empty()) return;
-    std::set<std::string_view> unlisted;
-    for (const PendingFile& file : files) {
-        std::remove(file.temporary.c_str());
-        if (file.previousMd5) {
-            localFileList_->set(file.name, *file.previousMd5);
-        } else {
-            unlisted.insert(file.name);
-        }
+void FileCheck::storeAndWait() {
+    store_.wait();
+    storeInBackground();
+    store_.wait();
+}
+
+void FileCheck::batchSettled(const update::RecordStore::Outcome& outcome) {
+    if (outcome.recordFailed) tern::log(texts::update::kRecordFailed, kLocalList);
+    if (outcome.dropped.empty()) return;
+    if (!localFileList_) localFileList_.emplace();
+    update::RecordStore::unrecord(*localFileList_, outcome.dropped);
+    for (const update::RecordStore::File& file : outcome.dropped) {
         // Not replaced in this pass: the lookup keeps to the copy it trusts.
         if (!update::isOnDemandName(file.name)) failedFiles_.insert(file.name);
     }
-    if (unlisted.empty()) return;
-    tern::StringTable kept;
-    for (const tern::StringTable::Entry& entry : *localFileList_) {
-        if (!unlisted.count(entry.key)) kept.set(entry.key, entry.value);
+}
+
+void FileCheck::batchDelivered(const update::RecordStore::Outcome& outcome) {
+    const unsigned inits = inits_;
+    storeInBackground();
+    auto tell = [&](const update::RecordStore::File& file, bool stored) {
+        auto told = toldWhenStored_.find(file.name);
+        if (told == toldWhenStored_.end()) return;
+        std::vector<tern::Retained<tern::Object>> requesters = std::move(told->second);
+        toldWhenStored_.erase(told);
+        if (!stored) {
+            tern::log(texts::update::kOnDemandFailed, tern::quoteForLog(file.name).c_str());
+            tellListeners([](FileCheckDelegate* listener) { listener->failWithError(); });
+            return;
+        }
+        for (const auto& requester : requesters) {
+            if (requester && inits == inits_) {
+                MyLua::fileDownloadOK(requester.get(), (rootLocal_ + file.name).c_str());
+            }
+        }
+    };
+    for (const update::RecordStore::File& file : outcome.stored) {
+        if (inits == inits_) tell(file, true);
     }
-    localFileList_ = std::move(kept);
+    for (const update::RecordStore::File& file : outcome.dropped) {
+        if (inits == inits_) tell(file, false);
+    }
+    if (inits == inits_ && finishWhenStored_ && store_.idle()) update(0);
 }
 
 void FileCheck::addDelegate(tern::Object* listener) {
@@ -927,10 +913,7 @@ std::string FileCheck::getSuffix() {
 
 bool FileCheck::remoteIsNew(const std::string& name) {
     // A verified file still waiting for its rename is put in place before its path is given out.
-    if (std::any_of(pending_.begin(), pending_.end(),
-                    [&](const PendingFile& file) { return file.name == name; })) {
-        storeRecord();
-    }
+    if (store_.holds(name)) storeAndWait();
     std::optional<std::string_view> s = textFor(serverFileList_, name);
     if (!s) return false;
     std::optional<std::string_view> t = textFor(staticFileList_, name);

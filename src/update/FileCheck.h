@@ -16,6 +16,7 @@
 #include "engine/base/StringTable.h"
 #include "engine/files/AbsFileCheck.h"
 #include "update/ListSignature.h"
+#include "update/RecordStore.h"
 #include "update/URLDownload.h"
 
 namespace tern {
@@ -124,22 +125,18 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     void fetchList(const std::string& md5);
     // Drops the lists being read off the frame, and the version reply waiting for them.
     void stopListRead();
-    // A verified file waiting in its temporary file to be renamed into place and recorded.
-    struct PendingFile {
-        std::string name;
-        std::string temporary;
-        std::string path;
-        std::optional<std::string> previousMd5;  // what the record listed for the name before
-    };
-    // Puts the files verified since the last call in place and records them: their bytes synced,
-    // the record written without the names they replace (when there are any), the renames, the
-    // directories synced, then the record with them. Once a frame, at the end of a pass, before
-    // the record is read or the state dropped, and before a path is told or looked up that one
-    // of them is to hold.
-    void storeRecord();
-    // Removes the temporary files of a batch that cannot be put in place and takes their names
-    // back to what the record listed before.
-    void dropPending(const std::vector<PendingFile>& files);
+    // Hands the files verified since the last batch to the store, unless a batch is being stored;
+    // once a frame, and again as each batch is done.
+    void storeInBackground();
+    // Puts every verified file in place and records it before returning: before the record is
+    // read or the state dropped, and before a path is looked up that one of them is to hold.
+    void storeAndWait();
+    // A batch's files that could not be put in place: the names go back to what the record
+    // listed before, and the lookup keeps to the copies it trusts.
+    void batchSettled(const update::RecordStore::Outcome& outcome);
+    // A batch is done: the requesters of its files are told, the next batch starts, and a pass
+    // whose end waited for it ends.
+    void batchDelivered(const update::RecordStore::Outcome& outcome);
     // A check list entry failed: listeners hear of it, and the lookup keeps to a copy it trusts.
     void fileFailed(const std::string& name);
     // Removes the temporary files that a crash before their rename left in the writable directory.
@@ -186,7 +183,15 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     int lookahead_ = 0;
     int parallelRequests_ = 1;
     // Verified files not yet in place, in the order they arrived.
-    std::vector<PendingFile> pending_;
+    update::RecordStore store_{[this](const auto& outcome) { batchSettled(outcome); },
+                               [this](const auto& outcome) { batchDelivered(outcome); }};
+    // On-demand requesters of files taken but not yet in place, told once their batch is done.
+    std::map<std::string, std::vector<tern::Retained<tern::Object>>> toldWhenStored_;
+    // The pass's last entry is done and checkFinish waits for the store.
+    bool finishWhenStored_ = false;
+    // Counts init() calls, so that code resumed after a callback can tell that everything it
+    // worked on was forgotten.
+    unsigned inits_ = 0;
     // Lists are parsed, and a received one verified and stored, on a worker; a result is taken
     // only while its read is the current one.
     unsigned listRead_ = 0;

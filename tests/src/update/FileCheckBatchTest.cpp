@@ -2,9 +2,13 @@
 // record written once a frame, and what a crash at any write leaves behind.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 #include "engine/base/MainThread.h"
 #include "engine/scene/Director.h"
@@ -138,6 +142,57 @@ TEST_F(FileCheckBatches, TheSkipLoopStartsTheDownloadItMeetsInTheSameStep) {
     EXPECT_EQ(fileRequests("a.txt") + fileRequests("c.txt"), 0);
     // Had the skip stopped at b.txt until the next step, the pass would need a second frame.
     EXPECT_EQ(frames, 1);
+}
+
+// The files are put in place and recorded off the frame: while a batch's rename is held up the
+// frames go on, and checkFinish waits until the batch is done and the record lists every file.
+TEST_F(FileCheckBatches, FramesGoOnWhileABatchIsStoredAndTheEndWaitsForIt) {
+    publishFiles(20);
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::mutex gate;
+    std::condition_variable changed;
+    bool holding = false;
+    bool held = false;
+    std::atomic<bool> renamedOnTheFrame{false};
+    Writes::atEach = [&] {
+        if (std::this_thread::get_id() == mainThread) {
+            renamedOnTheFrame = true;
+            return;
+        }
+        std::unique_lock<std::mutex> lock(gate);
+        if (!holding) return;
+        held = true;
+        changed.notify_all();
+        changed.wait_for(lock, 60s, [&] { return !holding; });
+    };
+    auto heldNow = [&] {
+        std::lock_guard<std::mutex> lock(gate);
+        return held;
+    };
+    startPass();
+    // Held from the first batch of files on; the list was stored before the first file came.
+    ASSERT_TRUE(runUntil([&] { return listener->oneFinished > 0; }, 30s));
+    {
+        std::lock_guard<std::mutex> lock(gate);
+        holding = true;
+    }
+    ASSERT_TRUE(runUntil([&] { return heldNow() || renamedOnTheFrame; }, 30s))
+        << "no batch was stored";
+    ASSERT_FALSE(renamedOnTheFrame) << "a rename ran on the main thread";
+    testing_support::runFrames(10);
+    EXPECT_EQ(listener->finished, 0) << "the pass ended before its files were in place";
+    {
+        std::lock_guard<std::mutex> lock(gate);
+        holding = false;
+    }
+    changed.notify_all();
+    ASSERT_TRUE(runUntil([&] { return listener->finished > 0; }, 30s));
+    Writes::atEach = nullptr;
+    EXPECT_FALSE(renamedOnTheFrame) << "a rename ran on the main thread";
+    EXPECT_EQ(listener->finished, 1);
+    EXPECT_EQ(listener->failed, 0);
+    EXPECT_EQ(storedRecord(), serverList);
+    expectRecordMatchesStoredFiles();
 }
 
 // A child process runs the pass and is killed at its n-th write (the list, its MD5, each file,
