@@ -548,8 +548,12 @@ class PlainTableScanner {
     size_t at_ = 0;
 };
 
+std::string readFailure(const std::string& source, const std::string& fault) {
+    return format(texts::data::kReadFailed, quoteForLog(source).c_str(), fault.c_str());
+}
+
 void reportReadFailure(const std::string& source, const std::string& fault) {
-    log(texts::data::kReadFailed, quoteForLog(source).c_str(), fault.c_str());
+    log("%s", readFailure(source, fault).c_str());
 }
 
 // Parses a list's XML into `document`; false, with the fault in `reader`, when it is not an XML
@@ -589,8 +593,7 @@ std::optional<StringTable> parseTable(std::string_view data, const std::string& 
     StringTable table;
     if (parseXml(data, document, reader) && reader.readTable(document, table)) return table;
     if (failure) {
-        *failure =
-            format(texts::data::kReadFailed, quoteForLog(source).c_str(), reader.fault().c_str());
+        *failure = readFailure(source, reader.fault());
     } else {
         reportReadFailure(source, reader.fault());
     }
@@ -774,9 +777,11 @@ std::optional<StringTable> PropertyList::parseStringTable(std::string_view data,
     return parseTable(data, source, &failure);
 }
 
-std::optional<std::string> PropertyList::readListFile(const std::string& path,
-                                                      std::string& fullPath) {
-    return readList(path, fullPath);
+std::optional<std::string> PropertyList::readListFile(const std::string& fullPath,
+                                                      std::string& failure) {
+    std::optional<std::string> data = FileUtils::readFileAt(fullPath, kMaxFileBytes);
+    if (!data) failure = readFailure(fullPath, texts::data::kUnreadable);
+    return data;
 }
 
 std::optional<StringTable> PropertyList::scanPlainStringTable(std::string_view data) {

@@ -54,11 +54,12 @@ class PropertyList {
                                                        const std::string& source);
     static bool write(const StringTable& table, const std::string& path);
 
-    // readStringTable in two halves, for a list parsed off the main thread (the log belongs to
-    // it): the file's bytes, read and logged as readStringTable does, with the path it was read
-    // from in `fullPath`; then, on any thread, a parse that puts the log line into `failure`
-    // instead of writing it.
-    static std::optional<std::string> readListFile(const std::string& path, std::string& fullPath);
+    // readStringTable in two halves, for a list read and parsed off the main thread (the log
+    // belongs to it): the bytes at a path the lookup resolved (FileUtils::fullPathForFilename),
+    // then a parse. Each may run on any thread, and puts its log line into `failure` instead of
+    // writing it.
+    static std::optional<std::string> readListFile(const std::string& fullPath,
+                                                   std::string& failure);
     static std::optional<StringTable> parseStringTable(std::string_view data,
                                                        const std::string& source,
                                                        std::string& failure);

@@ -158,11 +158,15 @@ std::string FileUtils::fullPathForFilename(const std::string& name) {
 
 std::optional<std::string> FileUtils::readFile(const std::string& path, size_t maxSize,
                                                ReadFailure* failure) {
+    return readFileAt(fullPathForFilename(path), maxSize, failure);
+}
+
+std::optional<std::string> FileUtils::readFileAt(const std::string& fullPath, size_t maxSize,
+                                                 ReadFailure* failure) {
     auto fail = [&](ReadFailure why) -> std::optional<std::string> {
         if (failure) *failure = why;
         return std::nullopt;
     };
-    std::string fullPath = fullPathForFilename(path);
     if (fullPath.empty()) return fail(ReadFailure::Missing);
     auto refuse = [&](const char* what) {
         log(texts::files::kNotAFile, fullPath.c_str(), what);

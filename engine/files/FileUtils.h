@@ -108,6 +108,11 @@ class FileUtils {
     // anything is read. Relative names are resources and go through fullPathForFilename.
     std::optional<std::string> readFile(const std::string& path, size_t maxSize = kNoSizeLimit,
                                         ReadFailure* failure = nullptr);
+    // The same for a path as the operating system sees it, without the lookup, so that any thread
+    // may read.
+    static std::optional<std::string> readFileAt(const std::string& fullPath,
+                                                 size_t maxSize = kNoSizeLimit,
+                                                 ReadFailure* failure = nullptr);
     // Relative names go through fullPathForFilename, as for readFile.
     bool fileExists(const std::string& path);
     // The path as the operating system sees it (relative to the current directory).

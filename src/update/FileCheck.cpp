@@ -55,27 +55,20 @@ std::optional<tern::StringTable> readList(const std::string& path) {
     return tern::PropertyList::readStringTable(path);
 }
 
-// A list's bytes, read on the main thread, parsed on a worker and handed back with the log line
-// of a failed parse.
-struct ListBytes {
-    std::optional<std::string> bytes;
-    std::string path;
-};
+// A list read and parsed on a worker, from a path the main thread found, and handed back with
+// the log line of a failed read or parse.
 struct ParsedList {
     std::optional<tern::StringTable> table;
     std::string failure;
 };
 
-ListBytes readBytes(const std::string& path) {
-    ListBytes list;
-    list.bytes = tern::PropertyList::readListFile(path, list.path);
-    return list;
-}
-
-ParsedList parse(const ListBytes& list) {
+// Nothing for an empty path (a list not there to be read).
+ParsedList readAndParse(const std::string& fullPath) {
     ParsedList parsed;
-    if (list.bytes) {
-        parsed.table = tern::PropertyList::parseStringTable(*list.bytes, list.path, parsed.failure);
+    if (fullPath.empty()) return parsed;
+    std::optional<std::string> bytes = tern::PropertyList::readListFile(fullPath, parsed.failure);
+    if (bytes) {
+        parsed.table = tern::PropertyList::parseStringTable(*bytes, fullPath, parsed.failure);
     }
     return parsed;
 }
@@ -288,19 +281,17 @@ void FileCheck::stopListRead() {
 void FileCheck::rootServerLoadOk(const std::string& body) {
     serverRootUrl_ = body;
     storeAndWait();
-    // The bytes are read here, where the lookup and the log live; the parses, which would hold up
+    // The paths are found here, where the lookup lives; the reads and parses, which would hold up
     // the frame for a large list, on a worker. Until they are back the version reply waits and
     // the earlier lists stay, so the lookup never sees a pass's lists half made.
-    ListBytes record;
-    if (isRegularFile(rootLocal_ + kLocalList)) record = readBytes(rootLocal_ + kLocalList);
-    ListBytes packaged = readBytes(kStaticList);
+    std::string record = rootLocal_ + kLocalList;
+    if (!isRegularFile(record)) record.clear();
+    std::string packaged = tern::FileUtils::shared()->fullPathForFilename(kStaticList);
     stopListRead();
     readingLists_ = true;
     const unsigned read = listRead_;
     tern::worker::run(
-        [record = std::move(record), packaged = std::move(packaged)] {
-            return std::make_pair(parse(record), parse(packaged));
-        },
+        [record, packaged] { return std::make_pair(readAndParse(record), readAndParse(packaged)); },
         [this, read](std::pair<ParsedList, ParsedList> lists) {
             if (read != listRead_) return;
             readingLists_ = false;
@@ -331,34 +322,32 @@ void FileCheck::versionMd5LoadOk(const std::string& md5) {
         return;
     }
     // A build that signs its lists reuses the stored list only while its kept signature signs it.
-    const bool signedLists = update::ListTrust::wanted();
     std::string path = rootLocal_ + listName();
-    ListBytes stored;
-    if (isRegularFile(path)) stored = readBytes(path);
-    if (!stored.bytes) {
-        // Kept MD5, lost or damaged list: reusing the record would silently undo the update.
-        tern::log(signedLists ? texts::update::kStoredListUntrusted
-                              : texts::update::kStoredListUnreadable);
-        fetchList(md5);
-        return;
-    }
+    if (!isRegularFile(path)) path.clear();
     std::optional<update::ListSignature> kept;
     std::string publicKey;
-    if (signedLists) {
+    if (update::ListTrust::wanted()) {
         kept = update::ListTrust::keptSignature(rootLocal_, listName());
         publicKey = update::updateTrust().listKey;
     }
     stopListRead();
     const unsigned read = listRead_;
     tern::worker::run(
-        [stored = std::move(stored), kept = std::move(kept), publicKey, name = listName()] {
+        [path, kept = std::move(kept), publicKey, name = listName()] {
             StoredList out;
+            std::optional<std::string> bytes;
+            if (!path.empty()) bytes = tern::PropertyList::readListFile(path, out.list.failure);
+            // Kept MD5, lost or damaged list: reusing the record would silently undo the update.
+            if (!bytes) {
+                out.untrusted = !publicKey.empty();
+                return out;
+            }
             if (!publicKey.empty() &&
-                !update::ListTrust::storedListTrusted(publicKey, name, kept, *stored.bytes)) {
+                !update::ListTrust::storedListTrusted(publicKey, name, kept, *bytes)) {
                 out.untrusted = true;
                 return out;
             }
-            out.list = parse(stored);
+            out.list.table = tern::PropertyList::parseStringTable(*bytes, path, out.list.failure);
             std::string refusedKey;
             if (out.list.table && !update::acceptsListEntries(*out.list.table, &refusedKey)) {
                 out.list.table.reset();
@@ -368,12 +357,12 @@ void FileCheck::versionMd5LoadOk(const std::string& md5) {
         },
         [this, read, md5](StoredList out) {
             if (read != listRead_) return;
+            logFailure(out.list);
             if (out.untrusted) {
                 tern::log(texts::update::kStoredListUntrusted);
                 fetchList(md5);
                 return;
             }
-            logFailure(out.list);
             if (out.list.table) {
                 takeServerList(std::move(out.list.table), std::move(out.names));
                 return;
