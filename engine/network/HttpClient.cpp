@@ -35,7 +35,7 @@ void HttpClient::start(HttpRequest* request) {
     mainthread::setAwaited(running_.size());
     worker_->add(HttpJob{id, request->url(), request->timeLimitSeconds(), request->bodyLimitBytes(),
                          request->bodyPaceBytesPerSecond(), request->sendLimit(),
-                         request->bodySink(), request->caFile()});
+                         request->bodySink(), request->caFile(), request->lane()});
 }
 
 void HttpClient::cancel(HttpRequest* request) {

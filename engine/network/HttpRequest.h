@@ -121,6 +121,13 @@ class HttpRequest : public Object {
     const std::string& caFile() const { return caFile_; }
     void setCaFile(std::string path) { caFile_ = std::move(path); }
 
+    // Requests of one lane ("", the default: none) go out one at a time, in the order they were
+    // started, each begun on the network worker the moment the one before it ends, so a run of
+    // requests keeps its connection busy without waiting for the main thread in between. Read
+    // when the request starts.
+    const std::string& lane() const { return lane_; }
+    void setLane(std::string lane) { lane_ = std::move(lane); }
+
     // The answer: the status of the last response received (0 when none came) and, once finished,
     // the whole body (empty when it went to a body sink).
     long statusCode() const { return statusCode_; }
@@ -154,6 +161,7 @@ class HttpRequest : public Object {
     int sendLimit_ = 0;
     std::shared_ptr<HttpBodySink> bodySink_;
     std::string caFile_;
+    std::string lane_;
     int requestsSent_ = 0;
     uint64_t transferId_ = 0;
     long statusCode_ = 0;

@@ -254,9 +254,11 @@ int checkPace(void* state, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }  // namespace
 
 struct HttpWorker::Transfer {
-    explicit Transfer(const HttpJob& job) : id(job.id), sink(job.bodySink), reception(job) {}
+    explicit Transfer(const HttpJob& job)
+        : id(job.id), lane(job.lane), sink(job.bodySink), reception(job) {}
 
     const uint64_t id;
+    const std::string lane;
     // Kept alive while the transfer may write to it, even past a cancel on the main thread.
     const std::shared_ptr<HttpBodySink> sink;
     CURL* easy = nullptr;
@@ -329,11 +331,21 @@ void HttpWorker::run() {
         takeRequests(jobs, cancels, stop);
         if (stop) break;
         applyConnectionsPerHost();
-        for (const HttpJob& job : jobs) begin(job);
+        for (HttpJob& job : jobs) begin(std::move(job));
         for (uint64_t id : cancels) {
             auto found = std::find_if(transfers_.begin(), transfers_.end(),
                                       [id](const auto& transfer) { return transfer->id == id; });
-            if (found != transfers_.end()) remove(found->get());
+            if (found != transfers_.end()) {
+                const std::string lane = (*found)->lane;
+                remove(found->get());
+                startNextInLane(lane);
+                continue;
+            }
+            for (auto& [lane, queued] : lanes_) {
+                queued.erase(std::remove_if(queued.begin(), queued.end(),
+                                            [id](const HttpJob& job) { return job.id == id; }),
+                             queued.end());
+            }
         }
         jobs.clear();
         cancels.clear();
@@ -354,12 +366,34 @@ void HttpWorker::takeRequests(std::vector<HttpJob>& jobs, std::vector<uint64_t>&
     stop = stopping_;
 }
 
-void HttpWorker::begin(const HttpJob& job) {
+void HttpWorker::begin(HttpJob job) {
+    if (!job.lane.empty()) {
+        auto [lane, idle] = lanes_.try_emplace(job.lane);
+        if (!idle) {
+            lane->second.push_back(std::move(job));
+            return;
+        }
+    }
+    if (!startTransfer(job)) startNextInLane(job.lane);
+}
+
+void HttpWorker::startNextInLane(const std::string& lane) {
+    auto found = lanes_.find(lane);
+    if (found == lanes_.end()) return;
+    while (!found->second.empty()) {
+        HttpJob next = std::move(found->second.front());
+        found->second.pop_front();
+        if (startTransfer(next)) return;
+    }
+    lanes_.erase(found);
+}
+
+bool HttpWorker::startTransfer(const HttpJob& job) {
     auto transfer = std::make_unique<Transfer>(job);
     transfer->easy = curl_easy_init();
     if (!transfer->easy) {
         completion_(job.id, HttpOutcome{false, 0, {}, texts::network::kTransferNotCreated});
-        return;
+        return false;
     }
 
     CURL* easy = transfer->easy;
@@ -407,14 +441,15 @@ void HttpWorker::begin(const HttpJob& job) {
     if (setup != CURLE_OK) {
         curl_easy_cleanup(easy);
         completion_(job.id, HttpOutcome{false, 0, {}, curl_easy_strerror(setup)});
-        return;
+        return false;
     }
     if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
         curl_easy_cleanup(easy);
         completion_(job.id, HttpOutcome{false, 0, {}, texts::network::kTransferNotCreated});
-        return;
+        return false;
     }
     transfers_.push_back(std::move(transfer));
+    return true;
 }
 
 void HttpWorker::collectFinished() {
@@ -441,7 +476,10 @@ void HttpWorker::collectFinished() {
                 transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(result);
         }
         const uint64_t id = transfer->id;
+        const std::string lane = transfer->lane;
         remove(transfer);
+        // The lane's next request goes out before this one's end is told.
+        startNextInLane(lane);
         completion_(id, std::move(outcome));
     }
 }

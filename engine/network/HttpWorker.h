@@ -5,7 +5,9 @@
 #include <curl/curl.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,6 +27,7 @@ struct HttpJob {
     int sendLimit = 0;
     std::shared_ptr<HttpBodySink> bodySink;  // null: the body is gathered in memory
     std::string caFile;
+    std::string lane;  // "": none
 };
 
 // What became of a transfer. `complete` is true when the server's answer arrived in full, whatever
@@ -60,13 +63,20 @@ class HttpWorker {
     void run();
     void takeRequests(std::vector<HttpJob>& jobs, std::vector<uint64_t>& cancels, bool& stop);
     void applyConnectionsPerHost();
-    void begin(const HttpJob& job);
+    // Starts the job, or queues it behind the transfer of its lane.
+    void begin(HttpJob job);
+    // False when the transfer could not be made, and its completion was told so.
+    bool startTransfer(const HttpJob& job);
+    // The transfer of `lane` has ended: the next job queued in it starts.
+    void startNextInLane(const std::string& lane);
     void collectFinished();
     void remove(Transfer* transfer);
 
     Completion completion_;
     CURLM* multi_;
     std::vector<std::unique_ptr<Transfer>> transfers_;  // worker thread only
+    // Lanes with a transfer running, and the jobs queued behind it; worker thread only.
+    std::map<std::string, std::deque<HttpJob>> lanes_;
 
     std::mutex mutex_;  // guards the requests below
     std::vector<HttpJob> newJobs_;

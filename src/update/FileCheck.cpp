@@ -40,6 +40,9 @@ constexpr char kRecordKey[] = "record";
 constexpr auto kSkipBudget = std::chrono::duration<double, std::micro>(9999.6);
 constexpr float kFirstRetryPause = 2;
 constexpr float kLastRetryPause = 60;
+constexpr char kFileLane[] = "update files";
+// File requests started ahead of the index when they go out one at a time.
+constexpr int kRequestsQueuedInLane = 8;
 
 std::optional<std::string_view> textFor(const std::optional<tern::StringTable>& list,
                                         const std::string& name) {
@@ -122,8 +125,8 @@ std::string refusal(const std::string& why) {
 // transfer and removes what it holds.
 class FileCheck::FileRequest : public tern::Object, public URLDownloadDelegate {
   public:
-    FileRequest(FileCheck* owner, int position, std::string name)
-        : owner_(owner), position_(position), name_(std::move(name)) {}
+    FileRequest(FileCheck* owner, int position, std::string name, std::string lane)
+        : owner_(owner), position_(position), name_(std::move(name)), lane_(std::move(lane)) {}
     ~FileRequest() override {
         if (!temporary_.empty()) std::remove(temporary_.c_str());
     }
@@ -164,6 +167,7 @@ class FileCheck::FileRequest : public tern::Object, public URLDownloadDelegate {
     void versionMd5LoadOk(const std::string&) override {}
     void listSignatureLoadOk(const std::string&) override {}
     void serverUnreachable() override {}
+    std::string requestLane() const override { return lane_; }
 
   private:
     void end() {
@@ -176,6 +180,7 @@ class FileCheck::FileRequest : public tern::Object, public URLDownloadDelegate {
     FileCheck* const owner_;
     const int position_;
     const std::string name_;
+    const std::string lane_;
     tern::Retained<URLDownload> download_;
     bool ended_ = false;
     std::string md5_;
@@ -570,7 +575,9 @@ void FileCheck::setParallelRequests(int requests) {
 void FileCheck::startFile(int position) {
     scheduler_->unschedule(this, kUpdateKey);
     const std::string& name = checkList_[position];
-    auto* request = new FileRequest(this, position, name);
+    // One at a time, the requests ahead wait in one lane, so that each goes out as the one before
+    // it ends, not a frame later.
+    auto* request = new FileRequest(this, position, name, parallelRequests_ > 1 ? "" : kFileLane);
     inFlight_.emplace(position, request);
     request->release();
     request->start(serverRootUrl_ + update::urlPath(name),
@@ -579,7 +586,8 @@ void FileCheck::startFile(int position) {
 
 bool FileCheck::fillWindow(std::chrono::steady_clock::time_point start) {
     lookahead_ = std::max(lookahead_, index_ + 1);
-    while (static_cast<int>(inFlight_.size()) < parallelRequests_ && lookahead_ < count_) {
+    const int window = parallelRequests_ > 1 ? parallelRequests_ : kRequestsQueuedInLane;
+    while (static_cast<int>(inFlight_.size()) < window && lookahead_ < count_) {
         if (std::chrono::steady_clock::now() - start >= kSkipBudget) return false;
         const std::string& name = checkList_[lookahead_];
         // A name asked for twice is fetched once; its later entry is judged when it is reached.

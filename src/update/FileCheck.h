@@ -98,9 +98,10 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     bool needsDownload(const std::string& name) const;
     // Starts the request for the check list's entry at `position`.
     void startFile(int position);
-    // Starts requests for the changed names after the index, until parallelRequests() are in
-    // flight, the list is looked through or the skip budget counted from `start` is spent. False
-    // when the budget ran out first, so that the next frame goes on.
+    // Starts requests for the changed names after the index, until the window is full
+    // (parallelRequests() in flight, or a few queued in one lane when they go one at a time), the
+    // list is looked through or the skip budget counted from `start` is spent. False when the
+    // budget ran out first, so that the next frame goes on.
     bool fillWindow(std::chrono::steady_clock::time_point start);
     // A file request has ended; its result is taken when the index reaches it.
     void fileEnded(int position);

@@ -130,6 +130,7 @@ void URLDownload::start(const std::string& url) {
             request_->setBodyLimitBytes(isFileList() ? tern::PropertyList::kMaxFileBytes
                                                      : kFileLimitBytes);
             request_->setBodyPaceBytesPerSecond(kSlowestFileBytesPerSecond);
+            request_->setLane(owner_->requestLane());
             if (owner_->holdsBodyInMemory(localPath_)) {
                 held_ = std::make_shared<MemoryBody>(update::ListTrust::wanted());
                 request_->setBodySink(held_);

@@ -480,6 +480,37 @@ TEST_F(HttpRequestTest, ConnectionsToAHostAreKeptToTheirLimitAndReused) {
     EXPECT_LE(server.connectionCount(), 2);
 }
 
+// Requests of one lane reach the server one at a time and in the order they were started, each
+// sent by the network worker as the one before it ends: the main thread runs nothing here until
+// the last has arrived. A cancelled request that waited in the lane never goes out.
+TEST_F(HttpRequestTest, RequestsOfOneLaneGoOutOneAtATimeEachAsTheOneBeforeEnds) {
+    const std::vector<std::string> paths = {"/first", "/second", "/cancelled", "/third"};
+    for (const std::string& path : paths) {
+        server.serve(path, path);
+        server.delayAnswer(path, std::chrono::milliseconds(30));
+    }
+    std::vector<Retained<HttpRequest>> requests;
+    for (const std::string& path : paths) {
+        Retained<HttpRequest> request = HttpRequest::create(server.url(path), &delegate);
+        request->setLane("files");
+        request->start();
+        requests.push_back(request);
+    }
+    requests[2]->cancel();
+    ASSERT_TRUE(server.waitForRequests("/third", 1, std::chrono::seconds(30)));
+    EXPECT_TRUE(delegate.calls.empty());
+    ASSERT_TRUE(runFramesUntilCalls(3));
+    std::vector<std::string> ended;
+    for (const auto& call : delegate.calls) {
+        EXPECT_EQ(call.kind, "finished");
+        ended.push_back(call.url);
+    }
+    EXPECT_EQ(ended, (std::vector<std::string>{server.url("/first"), server.url("/second"),
+                                               server.url("/third")}));
+    EXPECT_EQ(server.mostRequestsAtOnce(), 1);
+    EXPECT_EQ(server.requestCount("/cancelled"), 0);
+}
+
 TEST_F(HttpRequestTest, ConnectionClosedByTheServerIsReplacedForTheNextRequest) {
     server.serve("/once", "one answer per connection");
     server.closeConnectionAfterAnswer("/once");
