@@ -75,6 +75,7 @@ void Director::resume() {
 
 void Director::mainLoop(float dt) {
     if (!animating_ || sceneShutDown_) return;
+    budgetEnd_ = std::chrono::steady_clock::now() + deliveryBudget_;
     mainthread::runPendingWithin(deliveryBudget_);
     if (!paused_) {
         scheduler_->update(dt);
@@ -86,6 +87,7 @@ void Director::mainLoop(float dt) {
     if (nextScene_) swapScenes();
     if (endRequested_) shutDownScene();
     ++frameCount_;
+    budgetEnd_ = std::chrono::steady_clock::time_point::max();
     AutoreleasePool::current().drain();
 }
 

@@ -67,6 +67,10 @@ class Director {
     static constexpr std::chrono::microseconds kDefaultDeliveryBudget{10000};
     std::chrono::microseconds deliveryBudget() const { return deliveryBudget_; }
     void setDeliveryBudget(std::chrono::microseconds budget) { deliveryBudget_ = budget; }
+    // When the current frame's budget ends (deliveryBudget() after the frame began; the end of
+    // time between frames): work that is walked in steps queued on the main thread (the update
+    // check's skipping) shares it with the deliveries, so that the two keep to one budget.
+    std::chrono::steady_clock::time_point budgetEnd() const { return budgetEnd_; }
 
     // One frame of dt seconds: main-thread tasks, timers, actions, drawing (a new drawing record),
     // the scene swap and the autorelease pool.
@@ -104,6 +108,7 @@ class Director {
     unsigned glDefaultValuesCount_ = 0;
     uint64_t frameCount_ = 0;
     std::chrono::microseconds deliveryBudget_ = kDefaultDeliveryBudget;
+    std::chrono::steady_clock::time_point budgetEnd_ = std::chrono::steady_clock::time_point::max();
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actionManager_;
     std::unique_ptr<TouchDispatcher> touchDispatcher_;

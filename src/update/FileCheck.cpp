@@ -12,6 +12,7 @@
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
 #include "engine/base/Worker.h"
 #include "engine/data/PropertyList.h"
 #include "engine/files/FileUtils.h"
@@ -34,7 +35,6 @@ constexpr char kLocalList[] = "localfilelist.plist";
 constexpr char kLocalListMd5[] = "filelistmd5.txt";
 constexpr char kStaticList[] = "Res/filelist-static.plist";
 constexpr char kRootServerScript[] = "/server_zarv_a.php?version=";
-constexpr char kUpdateKey[] = "update";
 constexpr char kCheckKey[] = "check";
 constexpr char kRecordKey[] = "record";
 constexpr auto kSkipBudget = std::chrono::duration<double, std::micro>(9999.6);
@@ -213,6 +213,7 @@ void FileCheck::init() {
     finishWhenStored_ = false;
     tern::FileUtils::shared()->setFileCheck(this);
     if (scheduler_) scheduler_->unscheduleAllForTarget(this);
+    stopWalk();
     delegates_.clear();
     serverFileList_.reset();
     localFileList_.reset();
@@ -263,7 +264,7 @@ void FileCheck::check() {
         for (int i = std::max(index_, 0); i < count_; ++i) {
             if (waitingRequesters_.count(checkList_[i])) heldOnDemand_.push_back(checkList_[i]);
         }
-        scheduler_->unschedule(this, kUpdateKey);
+        stopWalk();
         cancelFiles();
         checkList_.clear();
         index_ = count_ = 0;
@@ -447,12 +448,14 @@ void FileCheck::serverUnreachable() {
 
 bool FileCheck::needsDownload(const std::string& name) const {
     std::optional<std::string_view> s = textFor(serverFileList_, name);
-    std::optional<std::string_view> l = textFor(localFileList_, name);
-    std::optional<std::string_view> t = textFor(staticFileList_, name);
     // Without a server entry there is nothing to verify a body against: such a name is never
     // fetched.
     if (!s) return false;
-    return (!l || !update::sameMd5(*s, *l)) && (!t || !update::sameMd5(*s, *t));
+    // The packaged copy first: it holds most names of a large list as they are.
+    std::optional<std::string_view> t = textFor(staticFileList_, name);
+    if (t && update::sameMd5(*s, *t)) return false;
+    std::optional<std::string_view> l = textFor(localFileList_, name);
+    return !l || !update::sameMd5(*s, *l);
 }
 
 FileCheck::Step FileCheck::stepFor(const std::string& name) const {
@@ -481,15 +484,18 @@ void FileCheck::update(float) {
                 start = std::chrono::steady_clock::now();
                 continue;
             }
-            scheduler_->unschedule(this, kUpdateKey);
+            stopWalk();
             if (!fillWindow(start)) rescheduleUpdate();
             return;
         }
         // Stored meanwhile by an earlier entry of the same name.
         if (request != inFlight_.end()) inFlight_.erase(request);
-        // A run of unchanged names; the one that ends it, if any, is handled at once above.
+        // A run of unchanged names; the one that ends it, if any, is handled at once above. At
+        // least one name a step, so that a step after the frame's budget still moves on.
+        const auto deadline = walkDeadline(start);
         bool skipping = true;
-        while (skipping && std::chrono::steady_clock::now() - start < kSkipBudget) {
+        for (bool first = true; skipping && (first || std::chrono::steady_clock::now() < deadline);
+             first = false) {
             if (!passOver(checkList_[index_])) return;
             ++index_;
             if (index_ == count_) {
@@ -506,10 +512,23 @@ void FileCheck::update(float) {
     rescheduleUpdate();
 }
 
+std::chrono::steady_clock::time_point FileCheck::walkDeadline(
+    std::chrono::steady_clock::time_point start) const {
+    auto own = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(kSkipBudget);
+    return std::min(own, tern::Director::shared()->budgetEnd());
+}
+
 void FileCheck::rescheduleUpdate() {
-    scheduler_->unschedule(this, kUpdateKey);
-    scheduler_->schedule(
-        this, kUpdateKey, [this](float dt) { update(dt); }, 0, 1, 0, false);
+    // Walked on in the main thread's queue, where it shares the frame's budget with the
+    // deliveries: between them while transfers are outstanding, else with what remains of it.
+    const unsigned walk = ++walk_;
+    tern::mainthread::post([this, walk] {
+        if (walk == walk_) update(0);
+    });
+}
+
+void FileCheck::stopWalk() {
+    ++walk_;
 }
 
 bool FileCheck::passOver(const std::string& entry) {
@@ -573,7 +592,7 @@ void FileCheck::setParallelRequests(int requests) {
 }
 
 void FileCheck::startFile(int position) {
-    scheduler_->unschedule(this, kUpdateKey);
+    stopWalk();
     const std::string& name = checkList_[position];
     // One at a time, the requests ahead wait in one lane, so that each goes out as the one before
     // it ends, not a frame later.
@@ -588,7 +607,7 @@ bool FileCheck::fillWindow(std::chrono::steady_clock::time_point start) {
     lookahead_ = std::max(lookahead_, index_ + 1);
     const int window = parallelRequests_ > 1 ? parallelRequests_ : kRequestsQueuedInLane;
     while (static_cast<int>(inFlight_.size()) < window && lookahead_ < count_) {
-        if (std::chrono::steady_clock::now() - start >= kSkipBudget) return false;
+        if (std::chrono::steady_clock::now() >= walkDeadline(start)) return false;
         const std::string& name = checkList_[lookahead_];
         // A name asked for twice is fetched once; its later entry is judged when it is reached.
         bool fetching = std::any_of(inFlight_.begin(), inFlight_.end(), [&](const auto& entry) {

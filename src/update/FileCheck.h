@@ -32,7 +32,7 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     // Starts a pass: root server, version, file list, then the files, one at a time or up to
     // parallelRequests() at once.
     void check();
-    // One step of the check list; also the scheduler's callback.
+    // One step of the check list; also the walk's queued step.
     void update(float dt);
 
     void addDelegate(tern::Object* listener);
@@ -103,6 +103,10 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     // list is looked through or the skip budget counted from `start` is spent. False when the
     // budget ran out first, so that the next frame goes on.
     bool fillWindow(std::chrono::steady_clock::time_point start);
+    // The end of a walk begun at `start`: the skip budget from then, or the frame's budget
+    // (shared with the deliveries) when that ends first.
+    std::chrono::steady_clock::time_point walkDeadline(
+        std::chrono::steady_clock::time_point start) const;
     // A file request has ended; its result is taken when the index reaches it.
     void fileEnded(int position);
     // Takes the ended request at the index: stored or failed, the index advances and listeners
@@ -114,7 +118,9 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     void cancelFiles();
     void refuse(const std::string& name);
     void finishPass();
+    // The walk goes on in a later step; stopWalk() drops the step waiting.
     void rescheduleUpdate();
+    void stopWalk();
     void startRequest(const std::string& url, const std::string& saveDir,
                       std::vector<std::string> fallbacks, URLFETCH kind);
     // The received list verified off the frame and, once accepted, stored off the frame; the
@@ -193,6 +199,8 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     // Counts init() calls, so that code resumed after a callback can tell that everything it
     // worked on was forgotten.
     unsigned inits_ = 0;
+    // Counts the walk's queued steps; only the last one queued runs.
+    unsigned walk_ = 0;
     // Lists are parsed, and a received one verified and stored, on a worker; a result is taken
     // only while its read is the current one.
     unsigned listRead_ = 0;

@@ -1,6 +1,6 @@
 #include "update/Md5.h"
 
-#include <cctype>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -44,23 +44,27 @@ std::string fileMd5Text(const std::string& path) {
     return md5Text(digest);
 }
 
+namespace {
+
+// ASCII alone, whatever the process's locale: these run for every entry of a large list.
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool isHexDigit(char c) {
+    c = upper(c);
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
+}  // namespace
+
 bool isMd5Text(std::string_view text) {
-    if (text.size() != 32) return false;
-    for (char c : text) {
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-    }
-    return true;
+    return text.size() == 32 && std::all_of(text.begin(), text.end(), isHexDigit);
 }
 
 bool sameMd5(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return upper(x) == upper(y); });
 }
 
 }  // namespace update
