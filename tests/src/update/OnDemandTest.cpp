@@ -326,4 +326,39 @@ TEST_F(FileCheckOnDemand, AFailedRequestIsAskedForAgainByTheNextCall) {
     }
 }
 
+// A verified body whose rename into place fails (a directory stands at its path) is a failed
+// request: its requester is not told of the path, nothing is recorded or left behind, and the
+// next call, with the way clear, stores it and tells the requester once.
+TEST_F(FileCheckOnDemand, AFileThatCannotBePutInPlaceIsAFailedRequest) {
+    publish(kOnDemand, "on demand");
+    writeLists();
+    ASSERT_TRUE(runPass());
+    const std::string path = writable + kOnDemand;
+    std::filesystem::create_directories(path + "/in the way");
+    tern::Retained<Listener> requester(new Listener());
+    requester->release();
+    FileCheck* check = FileCheck::instance();
+
+    const int failed = listener->failed;
+    check->downloadWithCB(requester.get(), kOnDemand.c_str());
+    ASSERT_TRUE(runUntil([&] { return listener->failed > failed; }));
+    settle();
+    EXPECT_EQ(answerCount(), 0);
+    EXPECT_EQ(fileRequests(kOnDemand), 1);
+    EXPECT_EQ(storedRecord().count(kOnDemand), 0u);
+    for (const auto& entry : std::filesystem::directory_iterator(writable)) {
+        EXPECT_FALSE(tern::FileUtils::isTemporaryName(entry.path().filename().string()))
+            << entry.path();
+    }
+
+    std::filesystem::remove_all(path);
+    check->downloadWithCB(requester.get(), kOnDemand.c_str());
+    ASSERT_TRUE(runUntil([&] { return answerCount() > 0; }));
+    settle();
+    EXPECT_EQ(answerCount(), 1);
+    EXPECT_EQ(answer(1), path);
+    EXPECT_EQ(stored(kOnDemand), "on demand");
+    EXPECT_EQ(fileRequests(kOnDemand), 2);
+}
+
 }  // namespace
