@@ -324,6 +324,14 @@ std::unique_ptr<TemporaryFile> TemporaryFile::createBeside(const std::string& pa
     std::string temporary = path + std::string(kTemporaryMark) + std::string(kTemporaryRandom, 'X');
     int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return nullptr;
+    // Readable like any other file the app writes, not only by its owner.
+    if (::fchmod(fd, 0644) != 0) {
+        int error = errno;
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        errno = error;
+        return nullptr;
+    }
     return std::unique_ptr<TemporaryFile>(new TemporaryFile(path, std::move(temporary), fd));
 }
 
@@ -350,9 +358,7 @@ bool TemporaryFile::close(bool sync) {
     FileDescriptor file(std::exchange(fd_, -1));
     int error = writeError_;
     if (error == 0 && !file.valid()) error = EBADF;
-    // Readable like any other file the app writes, not only by its owner.
-    if (error == 0 &&
-        (::fchmod(file.get(), 0644) != 0 || (sync && ::fsync(file.get()) != 0) || !file.close())) {
+    if (error == 0 && ((sync && ::fsync(file.get()) != 0) || !file.close())) {
         error = errno;
     }
     if (error == 0) return true;

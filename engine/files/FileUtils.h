@@ -24,8 +24,8 @@ namespace tern {
 // owner then renames it over its path (FileUtils::renameOver) or removes it. Nothing is synced.
 class TemporaryFile {
   public:
-    // Null when it cannot be made, with errno telling why (the caller logs: the path may be a
-    // server's); the directory must exist.
+    // Readable like any other file the app writes. Null when it cannot be made, with errno telling
+    // why (the caller logs: the path may be a server's); the directory must exist.
     static std::unique_ptr<TemporaryFile> createBeside(const std::string& path);
     // Closes the file if still open; the file itself stays.
     ~TemporaryFile();
@@ -35,8 +35,8 @@ class TemporaryFile {
     // False once a write has failed (the disk is full, say); logs nothing, as it may run off the
     // main thread: close() reports it.
     bool write(const char* bytes, size_t length);
-    // Closes the file, readable like any other the app writes, after syncing it when asked. False
-    // (and a log line) when a write, the sync or the close failed.
+    // Closes the file, after syncing it when asked. False (and a log line) when a write, the sync
+    // or the close failed.
     bool close(bool sync);
     // Removes the file (closing it first); a file already gone is no failure.
     void remove();

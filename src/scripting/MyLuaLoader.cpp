@@ -134,8 +134,8 @@ bool MyLua::CreateDir(const char* path) {
 }
 
 bool MyLua::createDirectory(const char* path) {
-    mode_t previous = umask(0);
-    mkdir(path, 0777);
-    umask(previous);
+    // 0777 whatever the file-mode mask, which stays as it is: directories are made on the network
+    // worker too, and a mask changed for a moment would reach what other threads create meanwhile.
+    if (::mkdir(path, 0777) == 0) ::chmod(path, 0777);
     return true;
 }

@@ -1,8 +1,8 @@
 #include "update/URLDownload.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <optional>
 
 #include "engine/base/Log.h"
@@ -29,23 +29,53 @@ bool isHttpUrl(const std::string& text) {
 }  // namespace
 
 // A file body on its way to the disk: written to a temporary file beside its name and hashed, on
-// the network worker as it arrives. Without a temporary file (it could not be made) every write
-// fails, and with it the request.
+// the network worker as it arrives. The file, and the directories on its way, are made there as
+// well, with the first bytes, so that the frame that starts a request touches no disk. A body
+// whose file cannot be made fails its request.
 class URLDownload::StreamedBody : public tern::HttpBodySink {
   public:
-    explicit StreamedBody(std::unique_ptr<tern::TemporaryFile> file) : file_(std::move(file)) {}
+    StreamedBody(std::string directory, std::string target)
+        : directory_(std::move(directory)), target_(std::move(target)) {}
 
     bool write(const char* bytes, size_t length) override {
-        if (!file_ || !file_->write(bytes, length)) return false;
+        std::lock_guard<std::mutex> hold(mutex_);
+        if (!open() || !file_->write(bytes, length)) return false;
         md5_.add(bytes, length);
         return true;
     }
 
-    tern::TemporaryFile* file() const { return file_.get(); }
+    // Once the worker has let go of the body: its file (made now for an empty body), or null when
+    // that could not be made.
+    tern::TemporaryFile* finishedFile() {
+        std::lock_guard<std::mutex> hold(mutex_);
+        return open() ? file_.get() : nullptr;
+    }
     std::string md5() { return update::md5Text(md5_); }
 
+    // Removes the file, and keeps a cancelled transfer that is still writing on the worker from
+    // making or filling another.
+    void discard() {
+        std::lock_guard<std::mutex> hold(mutex_);
+        discarded_ = true;
+        if (file_) file_->remove();
+    }
+
   private:
-    const std::unique_ptr<tern::TemporaryFile> file_;
+    bool open() {
+        if (discarded_ || cannotOpen_) return false;
+        if (file_) return true;
+        if (!tern::FileUtils::directoryExists(directory_)) MyLua::CreateDir(directory_.c_str());
+        file_ = tern::TemporaryFile::createBeside(target_);
+        cannotOpen_ = !file_;
+        return file_ != nullptr;
+    }
+
+    const std::string directory_;
+    const std::string target_;
+    std::mutex mutex_;
+    std::unique_ptr<tern::TemporaryFile> file_;
+    bool discarded_ = false;
+    bool cannotOpen_ = false;
     update::DigestStream md5_ = update::DigestStream::md5();
 };
 
@@ -99,9 +129,7 @@ URLDownload::~URLDownload() {
 
 void URLDownload::discardStreamedBody() {
     if (!streamed_) return;
-    // By path alone: a cancelled transfer may still be writing to the file on the worker, which
-    // then writes to a file without a name until it lets go of it.
-    if (tern::TemporaryFile* file = streamed_->file()) std::remove(file->path().c_str());
+    streamed_->discard();
     streamed_.reset();
 }
 
@@ -135,9 +163,7 @@ void URLDownload::start(const std::string& url) {
                 held_ = std::make_shared<MemoryBody>(update::ListTrust::wanted());
                 request_->setBodySink(held_);
             } else {
-                if (!tern::FileUtils::directoryExists(saveDir_)) MyLua::CreateDir(saveDir_.c_str());
-                streamed_ =
-                    std::make_shared<StreamedBody>(tern::TemporaryFile::createBeside(localPath_));
+                streamed_ = std::make_shared<StreamedBody>(saveDir_, localPath_);
                 request_->setBodySink(streamed_);
             }
             break;
@@ -196,7 +222,7 @@ void URLDownload::requestFinished(tern::HttpRequest* request) {
 void URLDownload::finishStreamedFile() {
     // The transfer is over: the worker has let go of the body, which is the main thread's now.
     std::shared_ptr<StreamedBody> body = std::move(streamed_);
-    tern::TemporaryFile* file = body->file();
+    tern::TemporaryFile* file = body->finishedFile();
     if (!file || !file->close(false)) {
         if (file) file->remove();
         tern::log(texts::update::kNotStored, tern::quoteForLog(url_).c_str(),
