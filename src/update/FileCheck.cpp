@@ -49,6 +49,11 @@ std::optional<std::string_view> textFor(const std::optional<tern::StringTable>& 
     return list ? list->find(name) : std::nullopt;
 }
 
+std::optional<std::string_view> textFor(const std::shared_ptr<const tern::StringTable>& list,
+                                        const std::string& name) {
+    return list ? list->find(name) : std::nullopt;
+}
+
 bool isRegularFile(const std::string& path) {
     return tern::FileUtils::shared()->fileExists(path);
 }
@@ -94,25 +99,6 @@ int configuredParallelRequests() {
     tern::log(texts::update::kParallelReplaced, static_cast<int>(requests));
     return static_cast<int>(requests);
 }
-
-// The names a pass walks, in the list's order: all but the on-demand ones. Made beside the parse,
-// as it costs a few milliseconds for a large list.
-std::vector<std::string> checkNames(const tern::StringTable& list) {
-    std::vector<std::string> names;
-    names.reserve(list.count());
-    for (const tern::StringTable::Entry& entry : list) {
-        if (!update::isOnDemandName(entry.key)) names.emplace_back(entry.key);
-    }
-    return names;
-}
-
-// The server's list as stored earlier, read off the frame: its table and names to walk, unless
-// the build signs its lists and the kept signature does not sign it.
-struct StoredList {
-    ParsedList list;
-    std::vector<std::string> names;
-    bool untrusted = false;
-};
 
 std::string refusal(const std::string& why) {
     return tern::format(texts::update::kListRefused, why.c_str());
@@ -188,13 +174,41 @@ class FileCheck::FileRequest : public tern::Object, public URLDownloadDelegate {
     std::string localPath_;
 };
 
-// A received list as the worker verified it: the table and its names to walk, or else the log
-// lines that say why it was refused, in the order they are written.
+// A received list as the worker verified it: the table and its walk, or else the log lines that
+// say why it was refused, in the order they are written.
 struct FileCheck::VerifiedList {
     std::optional<tern::StringTable> table;
-    std::vector<std::string> names;
+    std::vector<CheckEntry> walk;
     std::vector<std::string> refusal;
 };
+
+// The server's list as stored earlier, read off the frame: its table and walk, unless the build
+// signs its lists and the kept signature does not sign it.
+struct FileCheck::StoredList {
+    ParsedList list;
+    std::vector<CheckEntry> walk;
+    bool untrusted = false;
+};
+
+std::vector<FileCheck::CheckEntry> FileCheck::planWalk(const tern::StringTable& list,
+                                                       const tern::StringTable* packaged) {
+    // Planned beside the parse: for a large list it would take the frame's budget many times over.
+    std::vector<CheckEntry> walk;
+    walk.reserve(list.count());
+    for (const tern::StringTable::Entry& entry : list) {
+        if (update::isOnDemandName(entry.key)) continue;
+        CheckEntry& planned = walk.emplace_back(CheckEntry{std::string(entry.key)});
+        if (!update::isFetchableName(planned.name)) {
+            planned.known = Known::Refused;
+            continue;
+        }
+        std::optional<std::string_view> asPackaged =
+            packaged ? packaged->find(entry.key) : std::nullopt;
+        if (asPackaged && update::sameMd5(entry.value, *asPackaged))
+            planned.known = Known::AsPackaged;
+    }
+    return walk;
+}
 
 FileCheck* FileCheck::_handle = nullptr;
 
@@ -262,7 +276,8 @@ void FileCheck::check() {
     if (listKnown_) {
         // Started over an earlier walk: its on-demand names wait for this pass's list.
         for (int i = std::max(index_, 0); i < count_; ++i) {
-            if (waitingRequesters_.count(checkList_[i])) heldOnDemand_.push_back(checkList_[i]);
+            const std::string& name = checkList_[i].name;
+            if (waitingRequesters_.count(name)) heldOnDemand_.push_back(name);
         }
         stopWalk();
         cancelFiles();
@@ -305,7 +320,11 @@ void FileCheck::rootServerLoadOk(const std::string& body) {
             logFailure(lists.second);
             localFileList_ = std::move(lists.first.table);
             if (!localFileList_) localFileList_.emplace();
-            staticFileList_ = std::move(lists.second.table);
+            staticFileList_.reset();
+            if (lists.second.table) {
+                staticFileList_ =
+                    std::make_shared<const tern::StringTable>(std::move(*lists.second.table));
+            }
             removeLeftoverTemporaries();
             if (!versionWaiting_) return;
             std::string md5 = std::move(*versionWaiting_);
@@ -339,7 +358,7 @@ void FileCheck::versionMd5LoadOk(const std::string& md5) {
     stopListRead();
     const unsigned read = listRead_;
     tern::worker::run(
-        [path, kept = std::move(kept), publicKey, name = listName()] {
+        [path, kept = std::move(kept), publicKey, name = listName(), packaged = staticFileList_] {
             StoredList out;
             std::optional<std::string> bytes;
             if (!path.empty()) bytes = tern::PropertyList::readListFile(path, out.list.failure);
@@ -358,7 +377,7 @@ void FileCheck::versionMd5LoadOk(const std::string& md5) {
             if (out.list.table && !update::acceptsListEntries(*out.list.table, &refusedKey)) {
                 out.list.table.reset();
             }
-            if (out.list.table) out.names = checkNames(*out.list.table);
+            if (out.list.table) out.walk = planWalk(*out.list.table, packaged.get());
             return out;
         },
         [this, read, md5](StoredList out) {
@@ -370,7 +389,7 @@ void FileCheck::versionMd5LoadOk(const std::string& md5) {
                 return;
             }
             if (out.list.table) {
-                takeServerList(std::move(out.list.table), std::move(out.names));
+                takeServerList(std::move(out.list.table), std::move(out.walk));
                 return;
             }
             tern::log(texts::update::kStoredListUnreadable);
@@ -417,19 +436,19 @@ void FileCheck::serverFilelistDownOK(bool) {
 }
 
 void FileCheck::takeServerList(std::optional<tern::StringTable> list,
-                               std::optional<std::vector<std::string>> names) {
+                               std::optional<std::vector<CheckEntry>> walk) {
     serverFileList_ = std::move(list);
     listKnown_ = true;
     checkList_.clear();
-    if (names) {
-        checkList_ = std::move(*names);
+    if (walk) {
+        checkList_ = std::move(*walk);
     } else if (serverFileList_) {
-        checkList_ = checkNames(*serverFileList_);
+        checkList_ = planWalk(*serverFileList_, staticFileList_.get());
     }
     for (std::string& name : heldOnDemand_) {
-        if (std::find(checkList_.begin(), checkList_.end(), name) == checkList_.end()) {
-            checkList_.push_back(std::move(name));
-        }
+        bool listed = std::any_of(checkList_.begin(), checkList_.end(),
+                                  [&](const CheckEntry& entry) { return entry.name == name; });
+        if (!listed) checkList_.push_back(CheckEntry{std::move(name)});
     }
     heldOnDemand_.clear();
     count_ = static_cast<int>(checkList_.size());
@@ -458,9 +477,17 @@ bool FileCheck::needsDownload(const std::string& name) const {
     return !l || !update::sameMd5(*s, *l);
 }
 
-FileCheck::Step FileCheck::stepFor(const std::string& name) const {
-    if (!update::isFetchableName(name)) return Step::Refuse;
-    return needsDownload(name) ? Step::Download : Step::Skip;
+FileCheck::Step FileCheck::stepFor(const CheckEntry& entry) const {
+    switch (entry.known) {
+        case Known::Refused:
+            return Step::Refuse;
+        case Known::AsPackaged:
+            return Step::Skip;
+        case Known::ToJudge:
+            break;
+    }
+    if (!update::isFetchableName(entry.name)) return Step::Refuse;
+    return needsDownload(entry.name) ? Step::Download : Step::Skip;
 }
 
 void FileCheck::update(float) {
@@ -469,7 +496,7 @@ void FileCheck::update(float) {
     auto start = std::chrono::steady_clock::now();
     for (;;) {
         while (index_ < count_ && stepFor(checkList_[index_]) == Step::Refuse) {
-            refuse(checkList_[index_]);
+            refuse(checkList_[index_].name);
         }
         if (index_ >= count_) {
             finishPass();
@@ -496,7 +523,7 @@ void FileCheck::update(float) {
         bool skipping = true;
         for (bool first = true; skipping && (first || std::chrono::steady_clock::now() < deadline);
              first = false) {
-            if (!passOver(checkList_[index_])) return;
+            if (!passOver(checkList_[index_].name)) return;
             ++index_;
             if (index_ == count_) {
                 finishPass();
@@ -579,7 +606,7 @@ void FileCheck::finishPass() {
     index_ = count_ = 0;
     if (heldOnDemand_.empty()) return;
     // Asked for while the end was told: walked from the next frame, never inside a listener.
-    checkList_ = std::move(heldOnDemand_);
+    for (std::string& name : heldOnDemand_) checkList_.push_back(CheckEntry{std::move(name)});
     heldOnDemand_.clear();
     count_ = static_cast<int>(checkList_.size());
     rescheduleUpdate();
@@ -593,7 +620,7 @@ void FileCheck::setParallelRequests(int requests) {
 
 void FileCheck::startFile(int position) {
     stopWalk();
-    const std::string& name = checkList_[position];
+    const std::string& name = checkList_[position].name;
     // One at a time, the requests ahead wait in one lane, so that each goes out as the one before
     // it ends, not a frame later.
     auto* request = new FileRequest(this, position, name, parallelRequests_ > 1 ? "" : kFileLane);
@@ -608,12 +635,14 @@ bool FileCheck::fillWindow(std::chrono::steady_clock::time_point start) {
     const int window = parallelRequests_ > 1 ? parallelRequests_ : kRequestsQueuedInLane;
     while (static_cast<int>(inFlight_.size()) < window && lookahead_ < count_) {
         if (std::chrono::steady_clock::now() >= walkDeadline(start)) return false;
-        const std::string& name = checkList_[lookahead_];
+        const CheckEntry& entry = checkList_[lookahead_];
         // A name asked for twice is fetched once; its later entry is judged when it is reached.
-        bool fetching = std::any_of(inFlight_.begin(), inFlight_.end(), [&](const auto& entry) {
-            return entry.second->name() == name;
-        });
-        if (!fetching && stepFor(name) == Step::Download) startFile(lookahead_);
+        if (stepFor(entry) == Step::Download &&
+            std::none_of(inFlight_.begin(), inFlight_.end(), [&](const auto& request) {
+                return request.second->name() == entry.name;
+            })) {
+            startFile(lookahead_);
+        }
         ++lookahead_;
     }
     return true;
@@ -657,7 +686,8 @@ void FileCheck::bodyArrived(const std::string& localPath, HeldBody held) {
     stopListRead();
     const unsigned read = listRead_;
     tern::worker::run(
-        [body, publicKey, trust = listTrust_, name = listName(), announced = announcedListMd5_] {
+        [body, publicKey, trust = listTrust_, name = listName(), announced = announcedListMd5_,
+         packaged = staticFileList_] {
             auto list = std::make_shared<VerifiedList>();
             if (!publicKey.empty() && !trust.acceptsDigest(publicKey, name, body->sha256)) {
                 list->refusal.push_back(refusal(texts::update::kListSignatureWrong));
@@ -689,7 +719,7 @@ void FileCheck::bodyArrived(const std::string& localPath, HeldBody held) {
                     texts::update::kListBadEntry, tern::quoteForLog(refusedKey).c_str())));
                 return list;
             }
-            list->names = checkNames(*table);
+            list->walk = planWalk(*table, packaged.get());
             list->table = std::move(table);
             return list;
         },
@@ -741,7 +771,7 @@ void FileCheck::storeList(const std::string& localPath, std::shared_ptr<const He
                 return;
             }
             fetchingList_ = false;
-            takeServerList(std::move(list->table), std::move(list->names));
+            takeServerList(std::move(list->table), std::move(list->walk));
             if (!out.recorded) tern::log(texts::update::kRecordFailed, kLocalListMd5);
         });
 }
@@ -909,7 +939,7 @@ void FileCheck::downloadWithCB(tern::Object* requester, const char* name) {
         }
         bool start = checkList_.empty();
         if (start) index_ = 0;
-        checkList_.push_back(key);
+        checkList_.push_back(CheckEntry{key});
         count_ = static_cast<int>(checkList_.size());
         if (start) update(0);
         return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -82,14 +83,26 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     FileCheck() = default;
 
     enum class Step { Skip, Download, Refuse };
+    // What the server's list and the packaged one alone tell of a check list entry: a name never
+    // fetched, one the app has as listed, or one to judge against the record when it is reached.
+    enum class Known : uint8_t { Refused, AsPackaged, ToJudge };
+    struct CheckEntry {
+        std::string name;
+        Known known = Known::ToJudge;
+    };
     struct VerifiedList;
-    Step stepFor(const std::string& name) const;
+    struct StoredList;
+    Step stepFor(const CheckEntry& entry) const;
+    // The entries a pass walks, in the list's order: every name but the on-demand ones, with what
+    // `list` and `packaged` (null when there is none) tell of each.
+    static std::vector<CheckEntry> planWalk(const tern::StringTable& list,
+                                            const tern::StringTable* packaged);
     // The server's list as stored under rootLocal, when it reads as a valid list.
     std::optional<tern::StringTable> readServerList();
-    // The pass's list is known: the check list is made from its names to walk (`names`, when
-    // they were taken off the frame, else from the list) and the held on-demand names.
+    // The pass's list is known: the check list is made from its entries to walk (`walk`, when
+    // they were planned off the frame, else from the list) and the held on-demand names.
     void takeServerList(std::optional<tern::StringTable> list,
-                        std::optional<std::vector<std::string>> names = std::nullopt);
+                        std::optional<std::vector<CheckEntry>> walk = std::nullopt);
     // A name skipped by the walk: its on-demand requesters get their answer. False when that
     // answer re-initialised the checker or started a new pass.
     bool passOver(const std::string& entry);
@@ -152,12 +165,13 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     void tellListeners(Call call);
 
     std::optional<tern::StringTable> serverFileList_;
-    std::optional<tern::StringTable> staticFileList_;
+    // Never changed once read, so that workers planning a walk can read it too.
+    std::shared_ptr<const tern::StringTable> staticFileList_;
     std::optional<tern::StringTable> localFileList_;
     std::map<std::string, std::vector<tern::Retained<tern::Object>>> waitingRequesters_;
     int index_ = 0;
     int count_ = 0;
-    std::vector<std::string> checkList_;
+    std::vector<CheckEntry> checkList_;
     std::string rootLocal_;
     std::string serverRootUrl_;
     std::vector<tern::Retained<tern::Object>> delegates_;
