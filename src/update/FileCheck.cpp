@@ -70,6 +70,20 @@ struct ParsedList {
     std::string failure;
 };
 
+// The record and the packaged list as read on a worker; the packaged table is shared with the
+// workers that plan a walk.
+struct LocalLists {
+    ParsedList record;
+    ParsedList packagedRead;
+    std::shared_ptr<const tern::StringTable> packaged;
+};
+
+std::shared_future<std::shared_ptr<const tern::StringTable>> noPackagedList() {
+    std::promise<std::shared_ptr<const tern::StringTable>> none;
+    none.set_value(nullptr);
+    return none.get_future().share();
+}
+
 // Nothing for an empty path (a list not there to be read).
 ParsedList readAndParse(const std::string& fullPath) {
     ParsedList parsed;
@@ -243,6 +257,8 @@ void FileCheck::init() {
     index_ = count_ = 0;
     fetchingList_ = false;
     stopListRead();
+    stopLocalListsRead();
+    packagedRead_ = noPackagedList();
     failedFiles_.clear();
     retryPause_ = kFirstRetryPause;
     setParallelRequests(configuredParallelRequests());
@@ -289,56 +305,69 @@ void FileCheck::check() {
     // A list being fetched or verified is dropped with its request: this pass asks for its own.
     fetchingList_ = false;
     stopListRead();
+    stopLocalListsRead();
     std::vector<std::string> fallbacks(rootServerUrls_.begin() + 1, rootServerUrls_.end());
     startRequest(rootServerUrls_.front(), "", std::move(fallbacks), FETCH_ROOT_SERVER);
 }
 
 void FileCheck::stopListRead() {
     ++listRead_;
-    readingLists_ = false;
-    versionWaiting_.reset();
+    storingList_ = false;
+}
+
+void FileCheck::stopLocalListsRead() {
+    ++localListsRead_;
+    readingLocalLists_ = false;
+    afterLocalLists_ = nullptr;
+}
+
+void FileCheck::whenLocalListsRead(std::function<void()> next) {
+    if (readingLocalLists_) {
+        afterLocalLists_ = std::move(next);
+        return;
+    }
+    next();
 }
 
 void FileCheck::rootServerLoadOk(const std::string& body) {
     serverRootUrl_ = body;
     storeAndWait();
     // The paths are found here, where the lookup lives; the reads and parses, which would hold up
-    // the frame for a large list, on a worker. Until they are back the version reply waits and
-    // the earlier lists stay, so the lookup never sees a pass's lists half made.
+    // the frame for a large list, on a worker, while the version and the list are fetched. Until
+    // they are back the earlier lists stay, so the lookup never sees a pass's lists half made.
     std::string record = rootLocal_ + kLocalList;
     if (!isRegularFile(record)) record.clear();
-    std::string packaged = tern::FileUtils::shared()->fullPathForFilename(kStaticList);
-    stopListRead();
-    readingLists_ = true;
-    const unsigned read = listRead_;
+    std::string packagedPath = tern::FileUtils::shared()->fullPathForFilename(kStaticList);
+    stopLocalListsRead();
+    readingLocalLists_ = true;
+    auto packagedTold = std::make_shared<std::promise<std::shared_ptr<const tern::StringTable>>>();
+    packagedRead_ = packagedTold->get_future().share();
+    const unsigned read = localListsRead_;
     tern::worker::run(
-        [record, packaged] { return std::make_pair(readAndParse(record), readAndParse(packaged)); },
-        [this, read](std::pair<ParsedList, ParsedList> lists) {
-            if (read != listRead_) return;
-            readingLists_ = false;
-            logFailure(lists.first);
-            logFailure(lists.second);
-            localFileList_ = std::move(lists.first.table);
-            if (!localFileList_) localFileList_.emplace();
-            staticFileList_.reset();
-            if (lists.second.table) {
-                staticFileList_ =
-                    std::make_shared<const tern::StringTable>(std::move(*lists.second.table));
+        [record, packagedPath, packagedTold] {
+            LocalLists lists{readAndParse(record), readAndParse(packagedPath), nullptr};
+            if (lists.packagedRead.table) {
+                lists.packaged =
+                    std::make_shared<const tern::StringTable>(std::move(*lists.packagedRead.table));
             }
+            packagedTold->set_value(lists.packaged);
+            return lists;
+        },
+        [this, read](LocalLists lists) {
+            if (read != localListsRead_) return;
+            readingLocalLists_ = false;
+            logFailure(lists.record);
+            logFailure(lists.packagedRead);
+            localFileList_ = std::move(lists.record.table);
+            if (!localFileList_) localFileList_.emplace();
+            staticFileList_ = std::move(lists.packaged);
             removeLeftoverTemporaries();
-            if (!versionWaiting_) return;
-            std::string md5 = std::move(*versionWaiting_);
-            versionWaiting_.reset();
-            versionMd5LoadOk(md5);
+            if (auto next = std::exchange(afterLocalLists_, nullptr)) next();
         });
     startRequest(serverRootUrl_ + "filelistmd5" + getSuffix() + ".txt", "", {}, FETCH_VERSION_MD5);
 }
 
 void FileCheck::versionMd5LoadOk(const std::string& md5) {
-    if (readingLists_) {
-        versionWaiting_ = md5;
-        return;
-    }
     retryPause_ = kFirstRetryPause;
     std::string local;
     if (auto text = tern::FileUtils::shared()->readFile(rootLocal_ + kLocalListMd5)) local = *text;
@@ -358,7 +387,7 @@ void FileCheck::versionMd5LoadOk(const std::string& md5) {
     stopListRead();
     const unsigned read = listRead_;
     tern::worker::run(
-        [path, kept = std::move(kept), publicKey, name = listName(), packaged = staticFileList_] {
+        [path, kept = std::move(kept), publicKey, name = listName(), packaged = packagedRead_] {
             StoredList out;
             std::optional<std::string> bytes;
             if (!path.empty()) bytes = tern::PropertyList::readListFile(path, out.list.failure);
@@ -377,7 +406,7 @@ void FileCheck::versionMd5LoadOk(const std::string& md5) {
             if (out.list.table && !update::acceptsListEntries(*out.list.table, &refusedKey)) {
                 out.list.table.reset();
             }
-            if (out.list.table) out.walk = planWalk(*out.list.table, packaged.get());
+            if (out.list.table) out.walk = planWalk(*out.list.table, packaged.get().get());
             return out;
         },
         [this, read, md5](StoredList out) {
@@ -388,12 +417,16 @@ void FileCheck::versionMd5LoadOk(const std::string& md5) {
                 fetchList(md5);
                 return;
             }
-            if (out.list.table) {
-                takeServerList(std::move(out.list.table), std::move(out.walk));
+            if (!out.list.table) {
+                tern::log(texts::update::kStoredListUnreadable);
+                fetchList(md5);
                 return;
             }
-            tern::log(texts::update::kStoredListUnreadable);
-            fetchList(md5);
+            auto taken = std::make_shared<StoredList>(std::move(out));
+            whenLocalListsRead([this, read, taken] {
+                if (read != listRead_) return;
+                takeServerList(std::move(taken->list.table), std::move(taken->walk));
+            });
         });
 }
 
@@ -588,10 +621,11 @@ void FileCheck::onDemandFailed(const std::string& name) {
 }
 
 void FileCheck::finishPass() {
-    if (!store_.idle()) {
-        // checkFinish is told once every file of the pass is in place and recorded.
+    if (!store_.idle() || storingList_) {
+        // checkFinish is told once every file of the pass is in place and recorded, and the list
+        // is stored.
         finishWhenStored_ = true;
-        storeInBackground();
+        if (!store_.idle()) storeInBackground();
         return;
     }
     finishWhenStored_ = false;
@@ -687,7 +721,7 @@ void FileCheck::bodyArrived(const std::string& localPath, HeldBody held) {
     const unsigned read = listRead_;
     tern::worker::run(
         [body, publicKey, trust = listTrust_, name = listName(), announced = announcedListMd5_,
-         packaged = staticFileList_] {
+         packaged = packagedRead_] {
             auto list = std::make_shared<VerifiedList>();
             if (!publicKey.empty() && !trust.acceptsDigest(publicKey, name, body->sha256)) {
                 list->refusal.push_back(refusal(texts::update::kListSignatureWrong));
@@ -719,7 +753,7 @@ void FileCheck::bodyArrived(const std::string& localPath, HeldBody held) {
                     texts::update::kListBadEntry, tern::quoteForLog(refusedKey).c_str())));
                 return list;
             }
-            list->walk = planWalk(*table, packaged.get());
+            list->walk = planWalk(*table, packaged.get().get());
             list->table = std::move(table);
             return list;
         },
@@ -730,7 +764,10 @@ void FileCheck::bodyArrived(const std::string& localPath, HeldBody held) {
                 downloadError();
                 return;
             }
-            storeList(localPath, body, std::move(list));
+            // Its temporary file is made once the leftovers of a crash have been removed.
+            whenLocalListsRead([this, read, localPath, body, list] {
+                if (read == listRead_) storeList(localPath, body, list);
+            });
         });
 }
 
@@ -740,6 +777,8 @@ void FileCheck::storeList(const std::string& localPath, std::shared_ptr<const He
     stopListRead();
     const unsigned read = listRead_;
     const std::string url = serverRootUrl_ + listName();
+    fetchingList_ = false;
+    storingList_ = true;
     struct Stored {
         bool stored = false;
         bool recorded = false;
@@ -762,18 +801,21 @@ void FileCheck::storeList(const std::string& localPath, std::shared_ptr<const He
                 synced && tern::FileUtils::writeFileAtomically(root + kLocalListMd5, body->md5);
             return out;
         },
-        [this, read, url, localPath, list](Stored out) {
+        [this, read, url, localPath](Stored out) {
             if (read != listRead_) return;
+            storingList_ = false;
+            // The pass goes on with the list it verified; without its MD5 recorded, the next start
+            // fetches the list again.
             if (!out.stored) {
                 tern::log(texts::update::kNotStored, tern::quoteForLog(url).c_str(),
                           tern::quoteForLog(localPath).c_str());
-                downloadError();
-                return;
+            } else if (!out.recorded) {
+                tern::log(texts::update::kRecordFailed, kLocalListMd5);
             }
-            fetchingList_ = false;
-            takeServerList(std::move(list->table), std::move(list->walk));
-            if (!out.recorded) tern::log(texts::update::kRecordFailed, kLocalListMd5);
+            if (finishWhenStored_) update(0);
         });
+    // The walk goes on while the list is stored.
+    takeServerList(std::move(list->table), std::move(list->walk));
 }
 
 bool FileCheck::acceptsFile(const std::string&, const std::string&, const std::string&) {
@@ -885,7 +927,7 @@ void FileCheck::batchDelivered(const update::RecordStore::Outcome& outcome) {
     for (const update::RecordStore::File& file : outcome.dropped) {
         if (inits == inits_) tell(file, false);
     }
-    if (inits == inits_ && finishWhenStored_ && store_.idle()) update(0);
+    if (inits == inits_ && finishWhenStored_ && store_.idle() && !storingList_) update(0);
 }
 
 void FileCheck::addDelegate(tern::Object* listener) {

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -143,8 +145,12 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     // The server's list as named under the base URL and stored under rootLocal.
     std::string listName();
     void fetchList(const std::string& md5);
-    // Drops the lists being read off the frame, and the version reply waiting for them.
+    // Drops the server's list being read, verified or stored off the frame.
     void stopListRead();
+    // Drops the record and the packaged list being read off the frame, and what waits for them.
+    void stopLocalListsRead();
+    // Runs `next` once the record and the packaged list of the pass are read: at once if they are.
+    void whenLocalListsRead(std::function<void()> next);
     // Hands the files verified since the last batch to the store, unless a batch is being stored;
     // once a frame, and again as each batch is done.
     void storeInBackground();
@@ -218,9 +224,15 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     // Lists are parsed, and a received one verified and stored, on a worker; a result is taken
     // only while its read is the current one.
     unsigned listRead_ = 0;
-    // The record and the packaged list are being read; a version reply waits for them.
-    bool readingLists_ = false;
-    std::optional<std::string> versionWaiting_;
+    // The record and the packaged list are read on a worker while the version and the list are
+    // fetched; what needs them waits, and the workers that plan the walk take the packaged list
+    // from packagedRead_ once it is there.
+    unsigned localListsRead_ = 0;
+    bool readingLocalLists_ = false;
+    std::function<void()> afterLocalLists_;
+    std::shared_future<std::shared_ptr<const tern::StringTable>> packagedRead_;
+    // The received list is being stored while its pass goes on; the pass's end waits for it.
+    bool storingList_ = false;
 
     static FileCheck* _handle;
 };

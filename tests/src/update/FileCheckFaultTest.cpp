@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <filesystem>
@@ -227,6 +228,31 @@ TEST_F(FileCheckFaults, APassRunsOnTheListAsVerifiedWhateverItsStoredCopyBecomes
     EXPECT_EQ(stored("Res/b.png"), "b");
     EXPECT_EQ(storedRecord(), serverList);
     EXPECT_TRUE(FileCheck::instance()->remoteIsNew("a.txt"));
+}
+
+// The list is stored while its pass goes on: one that cannot be stored still serves the pass it
+// was verified for, and without its MD5 recorded the next start fetches it again.
+TEST_F(FileCheckFaults, AListThatCannotBeStoredServesItsPassAndIsFetchedAgain) {
+    publish("a.txt", "a");
+    writeLists();
+    const std::string listMd5 = update::md5Text(plist(serverList));
+    // A directory where the list goes: it cannot be renamed into place.
+    scratch.write("writable/filelist.plist/in-the-way", "x");
+    ASSERT_TRUE(runPass());
+    EXPECT_EQ(listener->failed, 0);
+    EXPECT_EQ(stored("a.txt"), "a");
+    EXPECT_EQ(storedRecord(), serverList);
+    EXPECT_FALSE(stored("filelistmd5.txt").has_value());
+    const std::vector<std::string>& lines = log.lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("could not be stored") != std::string::npos;
+    }));
+
+    std::filesystem::remove_all(writable + "filelist.plist");
+    ASSERT_TRUE(runPass());
+    EXPECT_EQ(fileRequests("filelist.plist"), 2);
+    EXPECT_EQ(stored("filelistmd5.txt"), listMd5);
+    EXPECT_EQ(fileRequests("a.txt"), 1);
 }
 
 // The stored list lost or damaged while its MD5 is kept: reusing the MD5 would run the packaged
@@ -482,7 +508,8 @@ TEST_F(FileCheckRecord, TemporariesLeftByACrashAreRemovedAtTheNextPass) {
         }
         return count;
     };
-    ASSERT_EQ(temporaries(), 1) << "the crash left its temporary file";
+    // The list's, and the file's when its transfer was under way beside the list's store.
+    ASSERT_GE(temporaries(), 1) << "the crash left its temporary files";
 
     const struct {
         const char* name;
@@ -514,6 +541,7 @@ TEST_F(FileCheckRecord, TemporariesLeftByACrashAreRemovedAtTheNextPass) {
     EXPECT_TRUE(std::filesystem::exists(scratch.path("packaged/p.tmp-ABCDEF")));
     EXPECT_EQ(stored("a.txt"), "a");
     EXPECT_EQ(stored("data/report.tmp-ZZZZZZ"), "report");
+    EXPECT_EQ(temporaries(), 2) << "the crash's are gone; the listed file and the link stay";
 
     ASSERT_TRUE(runPass());
     EXPECT_EQ(stored("data/report.tmp-ZZZZZZ"), "report");
