@@ -58,15 +58,32 @@ void setAwaited(size_t count) {
 
 size_t runPendingWithin(std::chrono::steady_clock::duration budget) {
     const auto deadline = std::chrono::steady_clock::now() + budget;
-    size_t ran = runPending();
-    // Work handed to a worker is awaited like a transfer: its result may start the next request.
-    while ((awaitedCount > 0 || worker::undelivered() > 0) &&
-           std::chrono::steady_clock::now() < deadline) {
+    size_t queuedBefore = 0;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex);
+        queuedBefore = queue.size();
+    }
+    size_t ran = 0;
+    // One task at a time, so that a queue that filled up between frames does not run the frame
+    // past its budget; the first runs whatever the time, so that the queue always moves on.
+    for (;;) {
+        std::function<void()> task;
         {
             std::unique_lock<std::mutex> lock(queueMutex);
-            if (!taskQueued.wait_until(lock, deadline, [] { return !queue.empty(); })) break;
+            // Work handed to a worker is awaited like a transfer: its result may start the next
+            // request. Otherwise tasks queued meanwhile wait for the next call.
+            bool awaiting = awaitedCount > 0 || worker::undelivered() > 0;
+            bool ready = !queue.empty() && (awaiting || ran < queuedBefore);
+            if (!ready && (!awaiting ||
+                           !taskQueued.wait_until(lock, deadline, [] { return !queue.empty(); }))) {
+                break;
+            }
+            if (ran > 0 && std::chrono::steady_clock::now() >= deadline) break;
+            task = std::move(queue.front());
+            queue.pop_front();
         }
-        ran += runPending();
+        task();
+        ++ran;
     }
     return ran;
 }

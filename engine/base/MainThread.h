@@ -26,9 +26,10 @@ bool waitForPending(std::chrono::milliseconds timeout);
 // by the owner of that work, on the main thread.
 void setAwaited(size_t count);
 // Runs the queued tasks; then, while awaited outcomes or results of work handed to a worker
-// (worker::run) are outstanding, waits for each next task and runs it until `budget` has passed
-// since the call. So an outcome whose task starts the next piece of work (one request after
-// another) is not held back to the next frame. Returns how many ran.
+// (worker::run) are outstanding, waits for each next task and runs it. So an outcome whose task
+// starts the next piece of work (one request after another) is not held back to the next frame.
+// No task starts once `budget` has passed since the call, but the first; the rest wait, in order,
+// for the next call. Returns how many ran.
 size_t runPendingWithin(std::chrono::steady_clock::duration budget);
 
 }  // namespace mainthread

@@ -75,8 +75,11 @@ void Director::resume() {
 
 void Director::mainLoop(float dt) {
     if (!animating_ || sceneShutDown_) return;
-    budgetEnd_ = std::chrono::steady_clock::now() + deliveryBudget_;
-    mainthread::runPendingWithin(deliveryBudget_);
+    // Tasks start within all but a twentieth of the budget, which is left for the last of them to
+    // end in.
+    const auto starts = deliveryBudget_ - deliveryBudget_ / 20;
+    budgetEnd_ = std::chrono::steady_clock::now() + starts;
+    mainthread::runPendingWithin(starts);
     if (!paused_) {
         scheduler_->update(dt);
         actionManager_->update(dt);

@@ -4,6 +4,7 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/base/MainThread.h"
 #include "engine/base/Worker.h"
@@ -57,6 +58,29 @@ TEST(Worker, AFrameWaitsForAResultWithinItsBudget) {
     releaser.join();
     EXPECT_TRUE(delivered);
     EXPECT_EQ(tern::worker::undelivered(), 0u);
+}
+
+// A queue that filled up between frames runs within the frame's budget: the first task runs
+// whatever the time, none starts once the budget is spent, and the rest keep their order for the
+// next call. With nothing awaited, a task queued by a task waits for the next call too.
+TEST(Worker, QueuedTasksStopAtTheBudgetAndTheRestWaitInOrder) {
+    tern::mainthread::adoptCurrentThread();
+    tern::mainthread::runPending();
+    std::vector<int> ran;
+    for (int i = 0; i < 4; ++i) tern::mainthread::post([&ran, i] { ran.push_back(i); });
+    EXPECT_EQ(tern::mainthread::runPendingWithin(0s), 1u);
+    EXPECT_EQ(ran, (std::vector<int>{0}));
+    EXPECT_EQ(tern::mainthread::runPendingWithin(0s), 1u);
+    EXPECT_EQ(tern::mainthread::runPendingWithin(20s), 2u);
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3}));
+
+    tern::mainthread::post([&ran] {
+        ran.push_back(4);
+        tern::mainthread::post([&ran] { ran.push_back(5); });
+    });
+    EXPECT_EQ(tern::mainthread::runPendingWithin(20s), 1u);
+    EXPECT_EQ(tern::mainthread::runPending(), 1u);
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 4, 5}));
 }
 
 }  // namespace
