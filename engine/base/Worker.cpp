@@ -63,4 +63,42 @@ void delivered() {
 
 }  // namespace detail
 
+void TaskQueue::post(std::function<void()> task) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        tasks_.push_back(std::move(task));
+        if (running_) {
+            queued_.notify_one();
+            return;
+        }
+        running_ = true;
+    }
+    try {
+        std::thread([this] { runTasks(); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the queued work is done here, late rather than never.
+        std::unique_lock<std::mutex> lock(mutex_);
+        running_ = false;
+        while (!tasks_.empty()) {
+            std::function<void()> next = std::move(tasks_.front());
+            tasks_.pop_front();
+            lock.unlock();
+            next();
+            lock.lock();
+        }
+    }
+}
+
+void TaskQueue::runTasks() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        queued_.wait(lock, [this] { return !tasks_.empty(); });
+        std::function<void()> task = std::move(tasks_.front());
+        tasks_.pop_front();
+        lock.unlock();
+        task();
+        lock.lock();
+    }
+}
+
 }  // namespace tern::worker

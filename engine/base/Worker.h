@@ -2,9 +2,12 @@
 // result handed back to the main thread.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 #include "engine/base/MainThread.h"
@@ -37,5 +40,25 @@ void run(Work work, Deliver deliver) {
         });
     });
 }
+
+// Runs small pieces of work one after another, in the order they were queued, on one thread of
+// its own, and hands nothing back: for work that should wait neither on the frame nor on the
+// network. The thread starts with the first task; a queue is meant to live as long as the process.
+class TaskQueue {
+  public:
+    TaskQueue() = default;
+    TaskQueue(const TaskQueue&) = delete;
+    TaskQueue& operator=(const TaskQueue&) = delete;
+
+    void post(std::function<void()> task);
+
+  private:
+    void runTasks();
+
+    std::mutex mutex_;
+    std::condition_variable queued_;
+    std::deque<std::function<void()>> tasks_;
+    bool running_ = false;
+};
 
 }  // namespace tern::worker

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/base/Log.h"
+#include "engine/base/Worker.h"
 #include "engine/data/PropertyList.h"
 #include "engine/files/FileUtils.h"
 #include "scripting/MyLua.h"
@@ -22,6 +23,12 @@ int fileListRetryCount = 0;
 constexpr int kFileListRetries = 2;
 constexpr size_t kVersionLength = 32;
 
+// Makes the files of streamed bodies while the transfers ahead of them run.
+tern::worker::TaskQueue& fileMaking() {
+    static auto* queue = new tern::worker::TaskQueue();
+    return *queue;
+}
+
 bool isHttpUrl(const std::string& text) {
     return text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0;
 }
@@ -29,9 +36,10 @@ bool isHttpUrl(const std::string& text) {
 }  // namespace
 
 // A file body on its way to the disk: written to a temporary file beside its name and hashed, on
-// the network worker as it arrives. The file, and the directories on its way, are made there as
-// well, with the first bytes, so that the frame that starts a request touches no disk. A body
-// whose file cannot be made fails its request.
+// the network worker as it arrives. The file, and the directories on its way, are made ahead of
+// the bytes on the file-making queue, or else with the first bytes, so that neither the frame that
+// starts a request nor the transfers before it wait on the disk. A body whose file cannot be made
+// fails its request.
 class URLDownload::StreamedBody : public tern::HttpBodySink {
   public:
     StreamedBody(std::string directory, std::string target)
@@ -42,6 +50,12 @@ class URLDownload::StreamedBody : public tern::HttpBodySink {
         if (!open() || !file_->write(bytes, length)) return false;
         md5_.add(bytes, length);
         return true;
+    }
+
+    // Makes the file ahead of the first bytes, on any thread.
+    void prepare() {
+        std::lock_guard<std::mutex> hold(mutex_);
+        open();
     }
 
     // Once the worker has let go of the body: its file (made now for an empty body), or null when
@@ -164,6 +178,7 @@ void URLDownload::start(const std::string& url) {
                 request_->setBodySink(held_);
             } else {
                 streamed_ = std::make_shared<StreamedBody>(saveDir_, localPath_);
+                fileMaking().post([body = streamed_] { body->prepare(); });
                 request_->setBodySink(streamed_);
             }
             break;

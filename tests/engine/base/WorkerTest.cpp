@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <future>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,6 +83,29 @@ TEST(Worker, QueuedTasksStopAtTheBudgetAndTheRestWaitInOrder) {
     EXPECT_EQ(tern::mainthread::runPendingWithin(20s), 1u);
     EXPECT_EQ(tern::mainthread::runPending(), 1u);
     EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+}
+
+// A task queue runs its tasks in the order they were queued, one after another, on one thread
+// that is not the caller's.
+TEST(Worker, ATaskQueueRunsItsTasksInOrderOnOneThreadOfItsOwn) {
+    static auto* queue = new tern::worker::TaskQueue();
+    std::mutex seen;
+    std::vector<int> order;
+    std::set<std::thread::id> threads;
+    std::promise<void> last;
+    for (int i = 0; i < 3; ++i) {
+        queue->post([&, i] {
+            std::lock_guard<std::mutex> hold(seen);
+            order.push_back(i);
+            threads.insert(std::this_thread::get_id());
+        });
+    }
+    queue->post([&last] { last.set_value(); });
+    last.get_future().wait();
+    std::lock_guard<std::mutex> hold(seen);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+    ASSERT_EQ(threads.size(), 1u);
+    EXPECT_NE(*threads.begin(), std::this_thread::get_id());
 }
 
 }  // namespace
