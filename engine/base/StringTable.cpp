@@ -71,12 +71,17 @@ void StringTable::buildIndex(size_t entries) {
     buildIndex(entries);
 }
 
-std::optional<std::string_view> StringTable::find(std::string_view key) const {
+std::optional<size_t> StringTable::indexOf(std::string_view key) const {
     if (index_.empty()) return std::nullopt;
     uint32_t number = numberAt(index_[position(key, hashOf(key))]);
     if (number == 0) return std::nullopt;
-    const Slot& slot = entries_[number - 1];
-    return std::string_view(text_).substr(slot.valueOffset, slot.valueLength);
+    return number - 1;
+}
+
+std::optional<std::string_view> StringTable::find(std::string_view key) const {
+    std::optional<size_t> at = indexOf(key);
+    if (!at) return std::nullopt;
+    return entry(*at).value;
 }
 
 bool StringTable::holds(std::string_view text) const {
@@ -125,6 +130,20 @@ void StringTable::set(std::string_view key, std::string_view value) {
 StringTable StringTable::Builder::finish() {
     table_.buildIndex(table_.entries_.size());
     return std::move(table_);
+}
+
+std::optional<std::string_view> StringTable::OrderedLookup::find(std::string_view key) {
+    if (next_ < table_.count()) {
+        Entry expected = table_.entry(next_);
+        if (expected.key == key) {
+            ++next_;
+            return expected.value;
+        }
+    }
+    std::optional<size_t> at = table_.indexOf(key);
+    if (!at) return std::nullopt;
+    next_ = *at + 1;
+    return table_.entry(*at).value;
 }
 
 StringTable::Entry StringTable::entry(size_t index) const {

@@ -19,12 +19,16 @@ class StringTable {
         std::string_view value;
     };
     class Builder;
+    class OrderedLookup;
 
     size_t count() const { return entries_.size(); }
 
     // The value, valid until the table next changes; nullopt when the key is absent.
     std::optional<std::string_view> find(std::string_view key) const;
     void set(std::string_view key, std::string_view value);
+
+    // Where the key's entry is in insertion order; nullopt when the key is absent.
+    std::optional<size_t> indexOf(std::string_view key) const;
 
     // The entry at `index`, in insertion order; valid until the table next changes.
     Entry entry(size_t index) const;
@@ -90,6 +94,19 @@ class StringTable::Builder {
 
   private:
     StringTable table_;
+};
+
+// Finds keys asked for in about the order of the table's entries (a list and an earlier release
+// of it) from the entry after the last one found, which reads a large table from start to end
+// rather than at random; a key out of that order is found all the same.
+class StringTable::OrderedLookup {
+  public:
+    explicit OrderedLookup(const StringTable& table) : table_(table) {}
+    std::optional<std::string_view> find(std::string_view key);
+
+  private:
+    const StringTable& table_;
+    size_t next_ = 0;
 };
 
 }  // namespace tern

@@ -42,7 +42,7 @@ constexpr float kFirstRetryPause = 2;
 constexpr float kLastRetryPause = 60;
 constexpr char kFileLane[] = "update files";
 // File requests started ahead of the index when they go out one at a time.
-constexpr int kRequestsQueuedInLane = 8;
+constexpr int kRequestsQueuedInLane = 32;
 
 std::optional<std::string_view> textFor(const std::optional<tern::StringTable>& list,
                                         const std::string& name) {
@@ -209,6 +209,9 @@ std::vector<FileCheck::CheckEntry> FileCheck::planWalk(const tern::StringTable& 
     // Planned beside the parse: for a large list it would take the frame's budget many times over.
     std::vector<CheckEntry> walk;
     walk.reserve(list.count());
+    // The packaged list is the server's list of an earlier release, most likely in the same order.
+    std::optional<tern::StringTable::OrderedLookup> asPackagedIn;
+    if (packaged) asPackagedIn.emplace(*packaged);
     for (const tern::StringTable::Entry& entry : list) {
         if (update::isOnDemandName(entry.key)) continue;
         CheckEntry& planned = walk.emplace_back(CheckEntry{std::string(entry.key)});
@@ -217,7 +220,7 @@ std::vector<FileCheck::CheckEntry> FileCheck::planWalk(const tern::StringTable& 
             continue;
         }
         std::optional<std::string_view> asPackaged =
-            packaged ? packaged->find(entry.key) : std::nullopt;
+            asPackagedIn ? asPackagedIn->find(entry.key) : std::nullopt;
         if (asPackaged && update::sameMd5(entry.value, *asPackaged))
             planned.known = Known::AsPackaged;
     }

@@ -45,8 +45,35 @@ TEST(StringTable, EveryKeyIsFoundAfterManyInsertions) {
     for (int i = 0; i < kCount; ++i) {
         ASSERT_EQ(table.find("Res/ui/card_" + std::to_string(i)), std::to_string(i)) << i;
         ASSERT_EQ(table.entry(i).key, "Res/ui/card_" + std::to_string(i));
+        ASSERT_EQ(table.indexOf("Res/ui/card_" + std::to_string(i)), static_cast<size_t>(i));
     }
     EXPECT_FALSE(table.find("Res/ui/card_" + std::to_string(kCount)));
+    EXPECT_FALSE(table.indexOf("Res/ui/card_" + std::to_string(kCount)));
+}
+
+// Keys asked for in the table's order, with some added, some gone and some out of order, are each
+// found as find() finds them.
+TEST(StringTable, AnOrderedLookupFindsKeysInAndOutOfTheTablesOrder) {
+    StringTable table;
+    for (const char* key : {"a", "b", "c", "d", "e", "f"})
+        table.set(key, std::string("md5 ") + key);
+    const struct {
+        const char* order;
+        const char* why;
+    } cases[] = {
+        {"abcdef", "the same order"},
+        {"abxcdyef", "keys the table lacks"},
+        {"acdf", "keys gone from the list"},
+        {"fedcba", "the opposite order"},
+        {"dabcfe", "a key out of order, then the rest"},
+    };
+    for (const auto& asked : cases) {
+        StringTable::OrderedLookup lookup(table);
+        for (const char* key = asked.order; *key; ++key) {
+            const std::string name(1, *key);
+            EXPECT_EQ(lookup.find(name), table.find(name)) << asked.why << ": " << name;
+        }
+    }
 }
 
 TEST(StringTable, ABuilderGivesARepeatedKeysLastValueTheFirstPlace) {
