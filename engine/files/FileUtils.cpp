@@ -107,17 +107,18 @@ bool FileUtils::isAbsolutePath(const std::string& path) {
 
 bool FileUtils::isConfinedName(const std::string& name) {
     if (name.empty() || isAbsolutePath(name)) return false;
-    if (name.find_first_of(std::string_view("\\\0", 2)) != std::string::npos) return false;
     // "C:" would name another drive where such paths mean one.
     if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) {
         return false;
     }
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find('/', start);
-        if (end == std::string::npos) end = name.size();
-        if (name.compare(start, end - start, "..") == 0) return false;
-        start = end + 1;
+    // One pass, as the update check asks this of every name of a large list.
+    size_t segment = 0;
+    for (size_t at = 0; at <= name.size(); ++at) {
+        const char c = at < name.size() ? name[at] : '/';
+        if (c == '\\' || c == '\0') return false;
+        if (c != '/') continue;
+        if (at - segment == 2 && name[segment] == '.' && name[segment + 1] == '.') return false;
+        segment = at + 1;
     }
     return true;
 }

@@ -63,6 +63,8 @@ bool isMd5Text(std::string_view text) {
 }
 
 bool sameMd5(std::string_view a, std::string_view b) {
+    // Most texts compared come from the same tool, in the same letter case.
+    if (a == b) return true;
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                               [](char x, char y) { return upper(x) == upper(y); });
 }
