@@ -34,6 +34,9 @@ class HttpRequestDelegate {
 class HttpBodySink {
   public:
     virtual ~HttpBodySink() = default;
+    // Before the first piece of a body whose answer announced its length (within the request's
+    // body limit), on the network worker: room can be made for it at once.
+    virtual void announced(size_t length) { (void)length; }
     virtual bool write(const char* bytes, size_t length) = 0;
 };
 

@@ -209,6 +209,9 @@ size_t receiveBody(char* data, size_t size, size_t count, void* state) {
             return size_t{0};
         }
         if (reception.sink) {
+            if (reception.bodyReceived == 0 && reception.lengthAnnounced) {
+                reception.sink->announced(static_cast<size_t>(reception.announcedLength));
+            }
             if (!reception.sink->write(data, bytes)) {
                 reception.fail(Fault::SinkRefused);
                 return size_t{0};

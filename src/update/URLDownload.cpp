@@ -101,6 +101,10 @@ class URLDownload::MemoryBody : public tern::HttpBodySink {
         if (sha256) sha256_.emplace(update::DigestStream::sha256());
     }
 
+    // Room for the whole body at once, rather than one copy after another as it grows; what is
+    // announced is within the request's limit.
+    void announced(size_t length) override { body_.bytes.reserve(length); }
+
     bool write(const char* bytes, size_t length) override {
         body_.bytes.append(bytes, length);
         md5_.add(bytes, length);

@@ -326,10 +326,13 @@ TEST_F(HttpRequestTest, BodyCutShortFails) {
     EXPECT_TRUE(request->body().empty()) << "no part of a cut body is offered as the answer";
 }
 
-// Gathers what a request sends it, noting the threads it was called on; refuses once it holds
-// `refuseAfter` bytes.
+// Gathers what a request sends it, noting the threads it was called on and the lengths announced
+// to it before the body; refuses once it holds `refuseAfter` bytes.
 class GatheringSink : public HttpBodySink {
   public:
+    void announced(size_t length) override {
+        if (received.empty()) announcedLengths.push_back(length);
+    }
     bool write(const char* bytes, size_t length) override {
         threads.insert(std::this_thread::get_id());
         if (received.size() >= refuseAfter) return false;
@@ -338,6 +341,7 @@ class GatheringSink : public HttpBodySink {
         return true;
     }
     std::string received;
+    std::vector<size_t> announcedLengths;
     std::set<std::thread::id> threads;
     size_t refuseAfter = static_cast<size_t>(-1);
     int writes = 0;
@@ -362,6 +366,8 @@ TEST_F(HttpRequestTest, ABodySinkTakesTheWholeBodyOnTheWorkerWhileTheRequestHold
     EXPECT_EQ(request->bodyLength(), 0u);
     EXPECT_TRUE(sink->received == body) << "the sink got " << sink->received.size() << " bytes";
     EXPECT_GT(sink->writes, 1) << "the body came in one piece, not as it arrived";
+    EXPECT_EQ(sink->announcedLengths, std::vector<size_t>{body.size()})
+        << "its length is told once, before its first piece";
     EXPECT_EQ(sink->threads.size(), 1u);
     EXPECT_EQ(sink->threads.count(std::this_thread::get_id()), 0u) << "written on the main thread";
 
