@@ -67,18 +67,18 @@ void TaskQueue::post(std::function<void()> task) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         tasks_.push_back(std::move(task));
-        if (running_) {
-            queued_.notify_one();
-            return;
-        }
-        running_ = true;
+        queued_.notify_one();
+        // Another thread only when more tasks wait than threads are free to take them.
+        if (tasks_.size() <= idle_ || started_ == threads_) return;
+        ++started_;
     }
     try {
         std::thread([this] { runTasks(); }).detach();
     } catch (const std::system_error&) {
-        // No thread to be had: the queued work is done here, late rather than never.
         std::unique_lock<std::mutex> lock(mutex_);
-        running_ = false;
+        --started_;
+        if (started_ > 0) return;
+        // No thread to be had: the queued work is done here, late rather than never.
         while (!tasks_.empty()) {
             std::function<void()> next = std::move(tasks_.front());
             tasks_.pop_front();
@@ -92,7 +92,9 @@ void TaskQueue::post(std::function<void()> task) {
 void TaskQueue::runTasks() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
+        ++idle_;
         queued_.wait(lock, [this] { return !tasks_.empty(); });
+        --idle_;
         std::function<void()> task = std::move(tasks_.front());
         tasks_.pop_front();
         lock.unlock();

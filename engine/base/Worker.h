@@ -41,12 +41,13 @@ void run(Work work, Deliver deliver) {
     });
 }
 
-// Runs small pieces of work one after another, in the order they were queued, on one thread of
-// its own, and hands nothing back: for work that should wait neither on the frame nor on the
-// network. The thread starts with the first task; a queue is meant to live as long as the process.
+// Runs small pieces of work in the order they were queued, on up to `threads` threads of its own
+// (one runs them one after another), and hands nothing back: for work that should wait neither on
+// the frame nor on the network. Threads start as tasks need them; a queue is meant to live as long
+// as the process.
 class TaskQueue {
   public:
-    TaskQueue() = default;
+    explicit TaskQueue(unsigned threads = 1) : threads_(threads > 0 ? threads : 1) {}
     TaskQueue(const TaskQueue&) = delete;
     TaskQueue& operator=(const TaskQueue&) = delete;
 
@@ -55,10 +56,12 @@ class TaskQueue {
   private:
     void runTasks();
 
+    const unsigned threads_;
     std::mutex mutex_;
     std::condition_variable queued_;
     std::deque<std::function<void()>> tasks_;
-    bool running_ = false;
+    unsigned started_ = 0;
+    unsigned idle_ = 0;
 };
 
 }  // namespace tern::worker

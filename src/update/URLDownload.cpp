@@ -23,9 +23,10 @@ int fileListRetryCount = 0;
 constexpr int kFileListRetries = 2;
 constexpr size_t kVersionLength = 32;
 
-// Makes the files of streamed bodies while the transfers ahead of them run.
+// Makes the files of streamed bodies while the transfers ahead of them run; several at once, as
+// making a file and its directory can take most of a millisecond on a busy disk.
 tern::worker::TaskQueue& fileMaking() {
-    static auto* queue = new tern::worker::TaskQueue();
+    static auto* queue = new tern::worker::TaskQueue(4);
     return *queue;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <future>
 #include <mutex>
 #include <set>
@@ -106,6 +107,31 @@ TEST(Worker, ATaskQueueRunsItsTasksInOrderOnOneThreadOfItsOwn) {
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
     ASSERT_EQ(threads.size(), 1u);
     EXPECT_NE(*threads.begin(), std::this_thread::get_id());
+}
+
+// A queue of several threads runs that many tasks at once: each of these waits until all have
+// started, which one thread, or two, would never see.
+TEST(Worker, ATaskQueueOfSeveralThreadsRunsThatManyTasksAtOnce) {
+    constexpr int kThreads = 3;
+    static auto* queue = new tern::worker::TaskQueue(kThreads);
+    std::mutex seen;
+    std::condition_variable changed;
+    int started = 0;
+    int sawAll = 0;
+    int ended = 0;
+    for (int i = 0; i < kThreads; ++i) {
+        queue->post([&] {
+            std::unique_lock<std::mutex> hold(seen);
+            ++started;
+            changed.notify_all();
+            if (changed.wait_for(hold, 20s, [&] { return started == kThreads; })) ++sawAll;
+            ++ended;
+            changed.notify_all();
+        });
+    }
+    std::unique_lock<std::mutex> hold(seen);
+    ASSERT_TRUE(changed.wait_for(hold, 60s, [&] { return ended == kThreads; }));
+    EXPECT_EQ(sawAll, kThreads);
 }
 
 }  // namespace
