@@ -21,6 +21,7 @@ namespace {
 // it at once.
 constexpr int pollMilliseconds = 1000;
 constexpr long maximumRedirects = 10;
+constexpr long sinkBufferBytes = 256 * 1024;
 // A transfer whose speed stays below one byte a second for the whole time limit has stalled.
 constexpr long stalledBytesPerSecond = 1;
 
@@ -409,6 +410,9 @@ bool HttpWorker::startTransfer(const HttpJob& job) {
     set(CURLOPT_URL, job.url.c_str());
     set(CURLOPT_HTTPGET, 1L);
     set(CURLOPT_NOSIGNAL, 1L);
+    // A body that goes to a sink may be large: taken in larger pieces, it costs fewer calls to
+    // the sink and fewer writes to its file.
+    if (job.bodySink) set(CURLOPT_BUFFERSIZE, sinkBufferBytes);
     // The URL may come from a server's reply: only the web's own protocols, never file: or others;
     // and an https request is never redirected to plain http.
     const bool secure = startsWithIgnoringCase(job.url, "https://");
