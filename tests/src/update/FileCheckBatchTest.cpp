@@ -20,21 +20,22 @@ using namespace update_testing;
 using tern::FileUtils;
 
 // Each write that replaces a file, counted in the moment before its rename; the record's writes
-// are told apart by their temporary file beside the record.
+// are told apart by their temporary file beside the record. The list and the files' batches are
+// stored on workers of their own, so two renames may be counted at once.
 struct Writes {
     static inline std::string writable;
-    static inline int all = 0;
-    static inline int record = 0;
+    static inline std::atomic<int> all = 0;
+    static inline std::atomic<int> record = 0;
     static inline int killAt = 0;
     static inline std::function<void()> atEach;
     static void count() {
-        ++all;
+        const int write = ++all;
         if (atEach) atEach();
         for (const auto& entry : std::filesystem::directory_iterator(writable)) {
             std::string name = entry.path().filename().string();
             if (name.rfind("localfilelist.plist.tmp-", 0) == 0) ++record;
         }
-        if (all == killAt) raise(SIGKILL);
+        if (write == killAt) raise(SIGKILL);
     }
 };
 
@@ -107,8 +108,8 @@ TEST_F(FileCheckBatches, WithARaisedBudgetFiftyFilesArriveInAHandfulOfFramesAndO
     EXPECT_EQ(storedRecord(), serverList);
     expectRecordMatchesStoredFiles();
     // The record is written once a frame at most, and at the end of the pass.
-    EXPECT_GE(Writes::record, 1);
-    EXPECT_LE(Writes::record, frames + 1);
+    EXPECT_GE(Writes::record.load(), 1);
+    EXPECT_LE(Writes::record.load(), frames + 1);
 }
 
 TEST_F(FileCheckBatches, TheRecordAtEveryFrameEndListsOnlyFilesStoredWithThoseMd5s) {
@@ -124,7 +125,7 @@ TEST_F(FileCheckBatches, TheRecordAtEveryFrameEndListsOnlyFilesStoredWithThoseMd
     ASSERT_EQ(listener->finished, 1);
     EXPECT_EQ(storedRecord(), serverList);
     EXPECT_GT(partialRecords, 0u) << "the record was never seen part way";
-    EXPECT_LE(Writes::record, frames + 1);
+    EXPECT_LE(Writes::record.load(), frames + 1);
 }
 
 TEST_F(FileCheckBatches, TheSkipLoopStartsTheDownloadItMeetsInTheSameStep) {
@@ -170,7 +171,8 @@ TEST_F(FileCheckBatches, FramesGoOnWhileABatchIsStoredAndTheEndWaitsForIt) {
         return held;
     };
     startPass();
-    // Held from the first batch of files on; the list was stored before the first file came.
+    // Held from the first rename on a worker once a file was taken: a batch's, or the list's, which
+    // is stored beside the files.
     ASSERT_TRUE(runUntil([&] { return listener->oneFinished > 0; }, 30s));
     {
         std::lock_guard<std::mutex> lock(gate);
