@@ -75,9 +75,9 @@ void Director::resume() {
 
 void Director::mainLoop(float dt) {
     if (!animating_ || sceneShutDown_) return;
-    // Tasks start within all but a twentieth of the budget, which is left for the last of them to
-    // end in.
-    const auto starts = deliveryBudget_ - deliveryBudget_ / 20;
+    // Tasks start within four fifths of the budget; the rest is left for the last of them to end
+    // in (a file's completion, or a list's with the requests it starts, may take 2 ms).
+    const auto starts = deliveryBudget_ - deliveryBudget_ / 5;
     budgetEnd_ = std::chrono::steady_clock::now() + starts;
     mainthread::runPendingWithin(starts);
     if (!paused_) {

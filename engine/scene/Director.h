@@ -63,13 +63,15 @@ class Director {
 
     // How long a frame may go on delivering main-thread tasks while transfers are outstanding, so
     // that a run of short requests, each started by the completion before it, is not paced by the
-    // frame rate. Timers, actions and drawing follow, so the screen keeps moving.
+    // frame rate; no task starts after four fifths of it, so that the last one ends within it.
+    // Timers, actions and drawing follow, so the screen keeps moving.
     static constexpr std::chrono::microseconds kDefaultDeliveryBudget{10000};
     std::chrono::microseconds deliveryBudget() const { return deliveryBudget_; }
     void setDeliveryBudget(std::chrono::microseconds budget) { deliveryBudget_ = budget; }
-    // When the current frame's budget ends (deliveryBudget() after the frame began; the end of
-    // time between frames): work that is walked in steps queued on the main thread (the update
-    // check's skipping) shares it with the deliveries, so that the two keep to one budget.
+    // When the current frame's budget for starting work ends (four fifths of deliveryBudget()
+    // after the frame began; the end of time between frames): work that is walked in steps queued
+    // on the main thread (the update check's skipping) shares it with the deliveries, so that the
+    // two keep to one budget.
     std::chrono::steady_clock::time_point budgetEnd() const { return budgetEnd_; }
 
     // One frame of dt seconds: main-thread tasks, timers, actions, drawing (a new drawing record),
