@@ -44,13 +44,9 @@ constexpr char kFileLane[] = "update files";
 // File requests started ahead of the index when they go out one at a time.
 constexpr int kRequestsQueuedInLane = 32;
 
-std::optional<std::string_view> textFor(const std::optional<tern::StringTable>& list,
-                                        const std::string& name) {
-    return list ? list->find(name) : std::nullopt;
-}
-
-std::optional<std::string_view> textFor(const std::shared_ptr<const tern::StringTable>& list,
-                                        const std::string& name) {
+// `list` holds a table or none (an optional, or a pointer to one that is shared).
+template <typename List>
+std::optional<std::string_view> textFor(const List& list, const std::string& name) {
     return list ? list->find(name) : std::nullopt;
 }
 
