@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -65,6 +66,17 @@ struct ParsedList {
     std::optional<tern::StringTable> table;
     std::string failure;
 };
+
+// Lists being stored on workers. init() waits for them, as it waits for a batch of files, so that
+// no store of a pass it forgets still writes beside the next one.
+std::mutex listStoresMutex;
+std::condition_variable listStoresChanged;
+int listStoresRunning = 0;
+
+void waitForListStores() {
+    std::unique_lock<std::mutex> lock(listStoresMutex);
+    listStoresChanged.wait(lock, [] { return listStoresRunning == 0; });
+}
 
 // The record and the packaged list as read on a worker; the packaged table is shared with the
 // workers that plan a walk.
@@ -235,6 +247,7 @@ FileCheck* FileCheck::instance() {
 
 void FileCheck::init() {
     storeAndWait();
+    waitForListStores();
     ++inits_;
     toldWhenStored_.clear();
     finishWhenStored_ = false;
@@ -778,6 +791,10 @@ void FileCheck::storeList(const std::string& localPath, std::shared_ptr<const He
     const std::string url = serverRootUrl_ + listName();
     fetchingList_ = false;
     storingList_ = true;
+    {
+        std::lock_guard<std::mutex> lock(listStoresMutex);
+        ++listStoresRunning;
+    }
     struct Stored {
         bool stored = false;
         bool recorded = false;
@@ -791,13 +808,17 @@ void FileCheck::storeList(const std::string& localPath, std::shared_ptr<const He
             std::lock_guard<std::mutex> hold(storing);
             Stored out;
             out.stored = tern::FileUtils::writeFileUnsynced(localPath, body->bytes);
-            if (!out.stored) return out;
-            // The list is on the disk before the MD5 that names it.
-            bool synced = tern::FileUtils::syncFiles({localPath});
-            // Its signature, and so the release floor, before the MD5 that names the list.
-            if (synced && keepSignature) synced = trust.keep(root, name);
-            out.recorded =
-                synced && tern::FileUtils::writeFileAtomically(root + kLocalListMd5, body->md5);
+            if (out.stored) {
+                // The list is on the disk before the MD5 that names it.
+                bool synced = tern::FileUtils::syncFiles({localPath});
+                // Its signature, and so the release floor, before the MD5 that names the list.
+                if (synced && keepSignature) synced = trust.keep(root, name);
+                out.recorded =
+                    synced && tern::FileUtils::writeFileAtomically(root + kLocalListMd5, body->md5);
+            }
+            std::lock_guard<std::mutex> lock(listStoresMutex);
+            --listStoresRunning;
+            listStoresChanged.notify_all();
             return out;
         },
         [this, read, url, localPath](Stored out) {
