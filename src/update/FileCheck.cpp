@@ -254,7 +254,7 @@ void FileCheck::init() {
     tern::FileUtils::shared()->setFileCheck(this);
     if (scheduler_) scheduler_->unscheduleAllForTarget(this);
     stopWalk();
-    delegates_.clear();
+    delegates_ = std::make_shared<const Listeners>();
     serverFileList_.reset();
     localFileList_.reset();
     staticFileList_.reset();
@@ -951,21 +951,27 @@ void FileCheck::batchDelivered(const update::RecordStore::Outcome& outcome) {
 }
 
 void FileCheck::addDelegate(tern::Object* listener) {
-    if (listener) delegates_.emplace_back(listener);
+    if (!listener) return;
+    auto listeners = std::make_shared<Listeners>(*delegates_);
+    listeners->push_back({listener, dynamic_cast<FileCheckDelegate*>(listener)});
+    delegates_ = std::move(listeners);
 }
 
 void FileCheck::removeDelegate(tern::Object* listener) {
-    auto found = std::find_if(delegates_.begin(), delegates_.end(),
-                              [&](const auto& held) { return held.get() == listener; });
-    if (found != delegates_.end()) delegates_.erase(found);
+    auto found = std::find_if(delegates_->begin(), delegates_->end(),
+                              [&](const Listener& held) { return held.object.get() == listener; });
+    if (found == delegates_->end()) return;
+    auto listeners = std::make_shared<Listeners>(*delegates_);
+    listeners->erase(listeners->begin() + (found - delegates_->begin()));
+    delegates_ = std::move(listeners);
 }
 
 template <typename Call>
 void FileCheck::tellListeners(Call call) {
-    // A listener may remove itself, or others, while it is told.
-    std::vector<tern::Retained<tern::Object>> listeners = delegates_;
-    for (const auto& object : listeners) {
-        if (auto* listener = dynamic_cast<FileCheckDelegate*>(object.get())) call(listener);
+    // Held, as a listener may remove itself, or others, while it is told.
+    std::shared_ptr<const Listeners> listeners = delegates_;
+    for (const Listener& listener : *listeners) {
+        if (listener.delegate) call(listener.delegate);
     }
 }
 

@@ -25,6 +25,7 @@
 namespace tern {
 class Scheduler;
 }
+class FileCheckDelegate;
 
 class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
   public:
@@ -180,7 +181,16 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     std::vector<CheckEntry> checkList_;
     std::string rootLocal_;
     std::string serverRootUrl_;
-    std::vector<tern::Retained<tern::Object>> delegates_;
+    // A listener as added, and the interface it is told through (null for an object that is not a
+    // FileCheckDelegate: held, never told).
+    struct Listener {
+        tern::Retained<tern::Object> object;
+        FileCheckDelegate* delegate;
+    };
+    using Listeners = std::vector<Listener>;
+    // Replaced, never changed in place: a call tells the listeners it started with, whoever is
+    // added or removed meanwhile, and the walk tells them of each name it passes without a copy.
+    std::shared_ptr<const Listeners> delegates_ = std::make_shared<const Listeners>();
     std::vector<std::string> rootServerUrls_;
     tern::Scheduler* scheduler_ = nullptr;
     // The root-server, version or list request in flight; files have requests of their own.
