@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/base/Object.h"
+#include "engine/network/HttpLane.h"
 
 namespace tern {
 
@@ -124,12 +125,10 @@ class HttpRequest : public Object {
     const std::string& caFile() const { return caFile_; }
     void setCaFile(std::string path) { caFile_ = std::move(path); }
 
-    // Requests of one lane ("", the default: none) go out one at a time, in the order they were
-    // started, each begun on the network worker the moment the one before it ends, so a run of
-    // requests keeps its connection busy without waiting for the main thread in between. Read
-    // when the request starts.
-    const std::string& lane() const { return lane_; }
-    void setLane(std::string lane) { lane_ = std::move(lane); }
+    // The lane the request waits in (the default: none). Read when the request starts; requests
+    // of one lane are expected to give it one width.
+    const HttpLane& lane() const { return lane_; }
+    void setLane(HttpLane lane) { lane_ = std::move(lane); }
 
     // The answer: the status of the last response received (0 when none came) and, once finished,
     // the whole body (empty when it went to a body sink).
@@ -164,7 +163,7 @@ class HttpRequest : public Object {
     int sendLimit_ = 0;
     std::shared_ptr<HttpBodySink> bodySink_;
     std::string caFile_;
-    std::string lane_;
+    HttpLane lane_;
     int requestsSent_ = 0;
     uint64_t transferId_ = 0;
     long statusCode_ = 0;

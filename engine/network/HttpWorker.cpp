@@ -259,7 +259,7 @@ int checkPace(void* state, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 struct HttpWorker::Transfer {
     explicit Transfer(const HttpJob& job)
-        : id(job.id), lane(job.lane), sink(job.bodySink), reception(job) {}
+        : id(job.id), lane(job.lane.name), sink(job.bodySink), reception(job) {}
 
     const uint64_t id;
     const std::string lane;
@@ -345,10 +345,10 @@ void HttpWorker::run() {
                 startNextInLane(lane);
                 continue;
             }
-            for (auto& [lane, queued] : lanes_) {
-                queued.erase(std::remove_if(queued.begin(), queued.end(),
-                                            [id](const HttpJob& job) { return job.id == id; }),
-                             queued.end());
+            for (auto& [name, lane] : lanes_) {
+                lane.queued.erase(std::remove_if(lane.queued.begin(), lane.queued.end(),
+                                                 [id](const HttpJob& job) { return job.id == id; }),
+                                  lane.queued.end());
             }
         }
         jobs.clear();
@@ -371,25 +371,29 @@ void HttpWorker::takeRequests(std::vector<HttpJob>& jobs, std::vector<uint64_t>&
 }
 
 void HttpWorker::begin(HttpJob job) {
-    if (!job.lane.empty()) {
-        auto [lane, idle] = lanes_.try_emplace(job.lane);
-        if (!idle) {
-            lane->second.push_back(std::move(job));
+    if (!job.lane.name.empty()) {
+        Lane& lane = lanes_[job.lane.name];
+        if (lane.running >= std::max(job.lane.width, 1)) {
+            lane.queued.push_back(std::move(job));
             return;
         }
+        ++lane.running;
     }
-    if (!startTransfer(job)) startNextInLane(job.lane);
+    if (!startTransfer(job)) startNextInLane(job.lane.name);
 }
 
-void HttpWorker::startNextInLane(const std::string& lane) {
-    auto found = lanes_.find(lane);
+void HttpWorker::startNextInLane(const std::string& name) {
+    auto found = lanes_.find(name);
     if (found == lanes_.end()) return;
-    while (!found->second.empty()) {
-        HttpJob next = std::move(found->second.front());
-        found->second.pop_front();
-        if (startTransfer(next)) return;
+    Lane& lane = found->second;
+    --lane.running;
+    while (!lane.queued.empty() && lane.running < std::max(lane.queued.front().lane.width, 1)) {
+        HttpJob next = std::move(lane.queued.front());
+        lane.queued.pop_front();
+        ++lane.running;
+        if (!startTransfer(next)) --lane.running;
     }
-    lanes_.erase(found);
+    if (lane.running == 0 && lane.queued.empty()) lanes_.erase(found);
 }
 
 bool HttpWorker::startTransfer(const HttpJob& job) {

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/network/HttpLane.h"
+
 namespace tern {
 
 class HttpBodySink;
@@ -27,7 +29,7 @@ struct HttpJob {
     int sendLimit = 0;
     std::shared_ptr<HttpBodySink> bodySink;  // null: the body is gathered in memory
     std::string caFile;
-    std::string lane;  // "": none
+    HttpLane lane;
 };
 
 // What became of a transfer. `complete` is true when the server's answer arrived in full, whatever
@@ -63,20 +65,24 @@ class HttpWorker {
     void run();
     void takeRequests(std::vector<HttpJob>& jobs, std::vector<uint64_t>& cancels, bool& stop);
     void applyConnectionsPerHost();
-    // Starts the job, or queues it behind the transfer of its lane.
+    // Starts the job, or queues it behind the transfers of its lane.
     void begin(HttpJob job);
     // False when the transfer could not be made, and its completion was told so.
     bool startTransfer(const HttpJob& job);
-    // The transfer of `lane` has ended: the next job queued in it starts.
-    void startNextInLane(const std::string& lane);
+    // A transfer of `lane` has ended: jobs queued in it start while it has room.
+    void startNextInLane(const std::string& name);
     void collectFinished();
     void remove(Transfer* transfer);
 
     Completion completion_;
     CURLM* multi_;
     std::vector<std::unique_ptr<Transfer>> transfers_;  // worker thread only
-    // Lanes with a transfer running, and the jobs queued behind it; worker thread only.
-    std::map<std::string, std::deque<HttpJob>> lanes_;
+    struct Lane {
+        int running = 0;
+        std::deque<HttpJob> queued;
+    };
+    // Lanes with a transfer running, and the jobs queued behind; worker thread only.
+    std::map<std::string, Lane> lanes_;
 
     std::mutex mutex_;  // guards the requests below
     std::vector<HttpJob> newJobs_;

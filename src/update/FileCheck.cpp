@@ -42,8 +42,10 @@ constexpr auto kSkipBudget = std::chrono::duration<double, std::micro>(9999.6);
 constexpr float kFirstRetryPause = 2;
 constexpr float kLastRetryPause = 60;
 constexpr char kFileLane[] = "update files";
-// File requests started ahead of the index when they go out one at a time.
-constexpr int kRequestsQueuedInLane = 32;
+// File requests started ahead of the index: parallelRequests() of them go out at once, the others
+// wait in the lane.
+constexpr int kRequestsAhead = 32;
+static_assert(kRequestsAhead >= FileCheck::kMostParallelRequests);
 
 // `list` holds a table or none (an optional, or a pointer to one that is shared).
 template <typename List>
@@ -133,7 +135,7 @@ std::string refusal(const std::string& why) {
 // transfer and removes what it holds.
 class FileCheck::FileRequest : public tern::Object, public URLDownloadDelegate {
   public:
-    FileRequest(FileCheck* owner, int position, std::string name, std::string lane)
+    FileRequest(FileCheck* owner, int position, std::string name, tern::HttpLane lane)
         : owner_(owner), position_(position), name_(std::move(name)), lane_(std::move(lane)) {}
     ~FileRequest() override {
         if (!temporary_.empty()) std::remove(temporary_.c_str());
@@ -175,7 +177,7 @@ class FileCheck::FileRequest : public tern::Object, public URLDownloadDelegate {
     void versionMd5LoadOk(const std::string&) override {}
     void listSignatureLoadOk(const std::string&) override {}
     void serverUnreachable() override {}
-    std::string requestLane() const override { return lane_; }
+    tern::HttpLane requestLane() const override { return lane_; }
 
   private:
     void end() {
@@ -188,7 +190,7 @@ class FileCheck::FileRequest : public tern::Object, public URLDownloadDelegate {
     FileCheck* const owner_;
     const int position_;
     const std::string name_;
-    const std::string lane_;
+    const tern::HttpLane lane_;
     tern::Retained<URLDownload> download_;
     bool ended_ = false;
     std::string md5_;
@@ -667,9 +669,9 @@ void FileCheck::setParallelRequests(int requests) {
 void FileCheck::startFile(int position) {
     stopWalk();
     const std::string& name = checkList_[position].name;
-    // One at a time, the requests ahead wait in one lane, so that each goes out as the one before
-    // it ends, not a frame later.
-    auto* request = new FileRequest(this, position, name, parallelRequests_ > 1 ? "" : kFileLane);
+    // The requests ahead wait in one lane, so that each goes out as one before it ends, not a
+    // frame later.
+    auto* request = new FileRequest(this, position, name, {kFileLane, parallelRequests_});
     inFlight_.emplace(position, request);
     request->release();
     request->start(serverRootUrl_ + update::urlPath(name),
@@ -678,8 +680,7 @@ void FileCheck::startFile(int position) {
 
 bool FileCheck::fillWindow(std::chrono::steady_clock::time_point start) {
     lookahead_ = std::max(lookahead_, index_ + 1);
-    const int window = parallelRequests_ > 1 ? parallelRequests_ : kRequestsQueuedInLane;
-    while (static_cast<int>(inFlight_.size()) < window && lookahead_ < count_) {
+    while (static_cast<int>(inFlight_.size()) < kRequestsAhead && lookahead_ < count_) {
         if (std::chrono::steady_clock::now() >= walkDeadline(start)) return false;
         const CheckEntry& entry = checkList_[lookahead_];
         // A name asked for twice is fetched once; its later entry is judged when it is reached.

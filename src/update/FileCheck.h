@@ -114,8 +114,8 @@ class FileCheck : public tern::AbsFileCheck, public URLDownloadDelegate {
     bool needsDownload(const std::string& name) const;
     // Starts the request for the check list's entry at `position`.
     void startFile(int position);
-    // Starts requests for the changed names after the index, until the window is full
-    // (parallelRequests() in flight, or a few queued in one lane when they go one at a time), the
+    // Starts requests for the changed names after the index, until the window is full (a few
+    // requests, of which parallelRequests() go out at once and the rest wait in their lane), the
     // list is looked through or the skip budget counted from `start` is spent. False when the
     // budget ran out first, so that the next frame goes on.
     bool fillWindow(std::chrono::steady_clock::time_point start);

@@ -73,8 +73,8 @@ class URLDownloadDelegate {
     virtual void listSignatureLoadOk(const std::string& body) = 0;
     // A root-server request ran out of fallbacks, or a version request failed.
     virtual void serverUnreachable() = 0;
-    // The lane a file request's attempts go out in (tern::HttpRequest::setLane); "" for none.
-    virtual std::string requestLane() const { return ""; }
+    // The lane a file request's attempts go out in (tern::HttpRequest::setLane); none by default.
+    virtual tern::HttpLane requestLane() const { return {}; }
 };
 
 class URLDownload : public tern::Object, public tern::HttpRequestDelegate {

@@ -498,7 +498,7 @@ TEST_F(HttpRequestTest, RequestsOfOneLaneGoOutOneAtATimeEachAsTheOneBeforeEnds) 
     std::vector<Retained<HttpRequest>> requests;
     for (const std::string& path : paths) {
         Retained<HttpRequest> request = HttpRequest::create(server.url(path), &delegate);
-        request->setLane("files");
+        request->setLane({"files"});
         request->start();
         requests.push_back(request);
     }
@@ -515,6 +515,30 @@ TEST_F(HttpRequestTest, RequestsOfOneLaneGoOutOneAtATimeEachAsTheOneBeforeEnds) 
                                                server.url("/third")}));
     EXPECT_EQ(server.mostRequestsAtOnce(), 1);
     EXPECT_EQ(server.requestCount("/cancelled"), 0);
+}
+
+// A lane two wide: while one answer is held back, the other requests of the lane go out one by
+// one beside it, never more than two at once.
+TEST_F(HttpRequestTest, ALaneGoesOutAtMostItsWidthAtOnceAndPastAHeldAnswer) {
+    server.serve("/held", "late");
+    server.delayAnswer("/held", std::chrono::seconds(60));
+    const std::vector<std::string> paths = {"/held", "/b", "/c", "/d"};
+    for (const std::string& path : paths) {
+        if (path != "/held") server.serve(path, path);
+    }
+    std::vector<Retained<HttpRequest>> requests;
+    for (const std::string& path : paths) {
+        Retained<HttpRequest> request = HttpRequest::create(server.url(path), &delegate);
+        request->setLane({"files", 2});
+        request->start();
+        requests.push_back(request);
+    }
+    ASSERT_TRUE(server.waitForRequests("/d", 1, std::chrono::seconds(30)));
+    ASSERT_TRUE(runFramesUntilCalls(3));
+    for (const auto& call : delegate.calls) EXPECT_EQ(call.kind, "finished") << call.url;
+    EXPECT_EQ(requests[0]->state(), HttpRequest::State::Running);
+    EXPECT_EQ(server.mostRequestsAtOnce(), 2);
+    requests[0]->cancel();
 }
 
 TEST_F(HttpRequestTest, ConnectionClosedByTheServerIsReplacedForTheNextRequest) {

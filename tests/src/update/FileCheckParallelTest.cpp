@@ -84,11 +84,11 @@ class FileCheckParallel : public UpdateFixture {
         FileCheck::instance()->addDelegate(order.get());
     }
 
-    // The first file's answer held back, and the other requests of the window answered and taken
-    // by their requests: only the first is still in flight.
-    bool laterFilesEnded() {
+    // The first file's answer held back, and the other `files` asked for and answered beside it:
+    // only the first is still in flight.
+    bool laterFilesEnded(int files) {
         return runUntil([&] {
-            for (int i = 0; i < kRequestsAtOnce; ++i) {
+            for (int i = 0; i < files; ++i) {
                 if (fileRequests(file(i)) != 1) return false;
             }
             return tern::HttpClient::shared().runningCount() == 1;
@@ -113,12 +113,12 @@ TEST_F(FileCheckParallel, AnswersOutOfOrderAreTakenInListOrderAndEachIsVerified)
     publish(file(5), "served body", update::md5Text("listed body"));
     writeLists();
     startOrderedPass();
-    ASSERT_TRUE(laterFilesEnded());
+    ASSERT_TRUE(laterFilesEnded(8));
     // What arrived after the first is held: nothing told, nothing stored, nothing recorded.
     EXPECT_EQ(order->told, std::vector<std::string>{});
     EXPECT_EQ(FileCheck::instance()->getIndex(), 0);
-    EXPECT_EQ(fileRequests(file(kRequestsAtOnce)), 0) << "more than the window was asked for";
-    for (int i = 1; i < kRequestsAtOnce; ++i) EXPECT_FALSE(stored(file(i))) << file(i);
+    EXPECT_LE(server->mostRequestsAtOnce(), kRequestsAtOnce);
+    for (int i = 1; i < 8; ++i) EXPECT_FALSE(stored(file(i))) << file(i);
     EXPECT_EQ(storedRecord(), (std::map<std::string, std::string>{}));
 
     gate->open();
@@ -144,8 +144,8 @@ TEST_F(FileCheckParallel, InitWithRequestsInFlightLeavesNothingBehind) {
     publishFiles(6);
     writeLists();
     startOrderedPass();
-    ASSERT_TRUE(laterFilesEnded());
-    ASSERT_GE(temporaries().size(), size_t(kRequestsAtOnce - 1));
+    ASSERT_TRUE(laterFilesEnded(6));
+    ASSERT_GE(temporaries().size(), size_t(5));
     FileCheck::instance()->init();
     EXPECT_EQ(tern::HttpClient::shared().runningCount(), 0u);
     EXPECT_EQ(temporaries(), std::vector<std::string>{});
@@ -164,7 +164,7 @@ TEST_F(FileCheckParallel, ANewPassCancelsTheRequestsOfTheOldOne) {
     publishFiles(6);
     writeLists();
     startOrderedPass();
-    ASSERT_TRUE(laterFilesEnded());
+    ASSERT_TRUE(laterFilesEnded(6));
     FileCheck::instance()->check();
     EXPECT_EQ(temporaries(), std::vector<std::string>{});
     gate->open();
