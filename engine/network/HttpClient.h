@@ -26,6 +26,8 @@ class HttpClient {
     void setConnectionsPerHost(long connections);
     // Requests started and not yet completed or cancelled.
     size_t runningCount() const { return running_.size(); }
+    // Requests started since the process began, ended or not.
+    uint64_t startedCount() const { return lastId_; }
 
   private:
     friend class HttpRequest;

@@ -84,6 +84,10 @@ void Director::mainLoop(float dt) {
         scheduler_->update(dt);
         actionManager_->update(dt);
     }
+    // What the frame's timers started (a request, a worker's task) is delivered within what is
+    // left of the budget, not a frame later.
+    const auto left = budgetEnd_ - std::chrono::steady_clock::now();
+    if (left > std::chrono::steady_clock::duration::zero()) mainthread::runPendingWithin(left);
     draw::beginFrame();
     render::beginFrame();
     if (runningScene_) runningScene_->visit();

@@ -21,11 +21,11 @@ extern "C" JNIEXPORT void JNICALL Java_com_zarv_tern_EngineRenderer_nativeInit(J
     nativeInit(width, height);
 }
 
-// The desktop launcher's report of an update (--update-report): transfers running now, and when
+// The desktop launcher's report of an update (--update-report): transfers started so far, and when
 // the first pass ended, in nanoseconds of the monotonic clock that System.nanoTime reads.
-extern "C" JNIEXPORT jint JNICALL Java_com_zarv_tern_EngineRenderer_nativeTransfersRunning(JNIEnv*,
-                                                                                           jclass) {
-    return static_cast<jint>(tern::HttpClient::shared().runningCount());
+extern "C" JNIEXPORT jlong JNICALL
+Java_com_zarv_tern_EngineRenderer_nativeTransfersStarted(JNIEnv*, jclass) {
+    return static_cast<jlong>(tern::HttpClient::shared().startedCount());
 }
 
 extern "C" JNIEXPORT void JNICALL Java_com_zarv_tern_EngineRenderer_nativeWatchUpdate(JNIEnv*,

@@ -83,8 +83,8 @@ public final class EngineRenderer {
      */
     public static native boolean nativeRunScriptFile(String path);
 
-    /** Transfers started and not yet completed (the desktop launcher's update report). */
-    public static native int nativeTransfersRunning();
+    /** Transfers started so far, ended or not (the desktop launcher's update report). */
+    public static native long nativeTransfersStarted();
 
     /** Starts noting when the first update pass ends; call once launch has finished. */
     public static native void nativeWatchUpdate();

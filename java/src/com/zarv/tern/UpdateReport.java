@@ -36,9 +36,9 @@ final class UpdateReport {
         if (finished >= 0) return;
         long finishedAt = EngineRenderer.nativeUpdateFinishNanos();
         // Launch runs no script, so the first transfer is the check's request to the root server;
-        // a frame starts it from a timer, so the frame's start is no later than the request's.
-        if (firstTransfer < 0
-                && (finishedAt >= 0 || EngineRenderer.nativeTransfersRunning() > 0)) {
+        // a frame starts it from a timer, so the frame's start is no later than the request's. It
+        // may have ended within that frame.
+        if (firstTransfer < 0 && (finishedAt >= 0 || EngineRenderer.nativeTransfersStarted() > 0)) {
             firstTransfer = start;
         }
         if (firstTransfer < 0) {
