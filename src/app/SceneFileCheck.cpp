@@ -136,7 +136,13 @@ void SceneFileCheck::startCheck(float) {
 void SceneFileCheck::setPercent(int percent) {
     targetPercent_ = percent;
     if (targetPercent_ == shownPercent_) return;
-    if (marker_) marker_->setPosition((endPos - startPos) * percent / 100 + startPos, kMarkerY);
+    const tern::Point place(static_cast<float>((endPos - startPos) * percent / 100 + startPos),
+                            kMarkerY);
+    // Told of every name the walk passes: a percent that the marker and the label show already
+    // (the marker's steps are coarser than a percent) is not shown again.
+    const bool inPlace = !marker_ || marker_->position() == place;
+    if (inPlace && unansweredTries_ == 0 && shownPercent_ == percentAtMarker()) return;
+    if (marker_) marker_->setPosition(place);
     shownPercent_ = percentAtMarker();
     showPercent();
 }
