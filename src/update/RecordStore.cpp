@@ -16,6 +16,7 @@ namespace update {
 
 struct RecordStore::Batch {
     std::vector<File> files;
+    std::vector<std::shared_future<bool>> synced;
     tern::StringTable record;
     std::string recordPath;
 
@@ -28,24 +29,30 @@ struct RecordStore::Batch {
 
 namespace {
 
+tern::worker::TaskQueue& contentSyncs() {
+    static auto* queue = new tern::worker::TaskQueue(4);
+    return *queue;
+}
+
 // On the worker: puts the files in place and writes the record, in the order that survives a
 // crash at any step.
-RecordStore::Outcome store(std::vector<RecordStore::File> files, tern::StringTable record,
-                           const std::string& recordPath) {
+RecordStore::Outcome store(std::vector<RecordStore::File> files,
+                           const std::vector<std::shared_future<bool>>& synced,
+                           tern::StringTable record, const std::string& recordPath) {
     RecordStore::Outcome outcome;
-    std::vector<std::string> temporaries;
     std::vector<std::string> paths;
     std::set<std::string_view> names;
     bool replaces = false;
+    // The bytes reach the disk before any name points at them.
+    bool ready = true;
+    for (const std::shared_future<bool>& bytes : synced) ready = bytes.get() && ready;
     for (const RecordStore::File& file : files) {
-        temporaries.push_back(file.temporary);
         paths.push_back(file.path);
         names.insert(file.name);
         replaces = replaces || file.previousMd5;
     }
-    // The bytes reach the disk before any name points at them. A listed file is not replaced
-    // while the record on the disk still names its old MD5: the record first drops the name.
-    bool ready = tern::FileUtils::syncFileContents(temporaries);
+    // A listed file is not replaced while the record on the disk still names its old MD5: the
+    // record first drops the name.
     if (ready && replaces) {
         tern::StringTable without;
         for (const tern::StringTable::Entry& entry : record) {
@@ -79,6 +86,11 @@ RecordStore::RecordStore(Listener settled, Listener delivered)
     : settled_(std::move(settled)), delivered_(std::move(delivered)) {}
 
 void RecordStore::add(File file) {
+    auto synced = std::make_shared<std::promise<bool>>();
+    waitingSyncs_.push_back(synced->get_future().share());
+    contentSyncs().post([synced, temporary = file.temporary] {
+        synced->set_value(tern::FileUtils::syncFileContents({temporary}));
+    });
     waiting_.push_back(std::move(file));
 }
 
@@ -92,13 +104,15 @@ void RecordStore::start(const tern::StringTable& record, const std::string& reco
     if (storing() || waiting_.empty()) return;
     auto batch = std::make_shared<Batch>();
     batch->files = std::move(waiting_);
+    batch->synced = std::move(waitingSyncs_);
     waiting_.clear();
+    waitingSyncs_.clear();
     batch->record = record;
     batch->recordPath = recordPath;
     batch_ = batch;
     tern::worker::run(
         [batch] {
-            Outcome outcome = store(batch->files, batch->record, batch->recordPath);
+            Outcome outcome = store(batch->files, batch->synced, batch->record, batch->recordPath);
             std::lock_guard<std::mutex> hold(batch->mutex);
             batch->outcome = std::move(outcome);
             batch->done = true;

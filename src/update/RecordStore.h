@@ -1,11 +1,13 @@
 // The verified files of a pass on their way into place, and the record that lists them
-// ("localfilelist.plist"). They are stored in batches, on a worker and one batch at a time, in an
-// order that a crash at any moment cannot break: the files' bytes synced, the record written
+// ("localfilelist.plist"). Each file's bytes are synced as it comes; the files are stored in
+// batches, on a worker and one batch at a time, in an order that a crash at any moment cannot
+// break: the files' bytes synced, the record written
 // without the names they replace (when there are any), the renames, the directories synced, then
 // the record with them.
 #pragma once
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +40,8 @@ class RecordStore {
     // after `settled`, in the order the batches were started.
     RecordStore(Listener settled, Listener delivered);
 
+    // Starts syncing the file's bytes, beside the transfers still running, so that its batch waits
+    // only for the renames, the directories and the record.
     void add(File file);
     // Whether `name` is waiting or in the batch being stored.
     bool holds(const std::string& name) const;
@@ -63,6 +67,8 @@ class RecordStore {
     Listener settled_;
     Listener delivered_;
     std::vector<File> waiting_;
+    // Whether each waiting file's bytes reached the disk, once its sync has run.
+    std::vector<std::shared_future<bool>> waitingSyncs_;
     std::shared_ptr<Batch> batch_;
 };
 
