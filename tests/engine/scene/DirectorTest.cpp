@@ -8,6 +8,7 @@
 
 #include "engine/base/MainThread.h"
 #include "engine/base/Retained.h"
+#include "engine/base/Worker.h"
 #include "engine/graphics/GLView.h"
 #include "engine/scene/Action.h"
 #include "engine/scene/Application.h"
@@ -174,6 +175,24 @@ TEST(Director, TheBudgetEndsAFramesDeliveryWhenNoOutcomeComes) {
     // The frames go on to their timers although the awaited outcome never comes.
     for (int i = 0; i < 3 && journal.empty(); ++i) director.mainLoop(1.0f / 60);
     EXPECT_EQ(journal, Journal{"timer"});
+}
+
+// Work that a timer hands to a worker is delivered in the timer's own frame, within its budget.
+TEST(Director, AFrameDeliversWhatItsTimersStarted) {
+    AwaitedOutcomes restore;
+    Director director;
+    director.setDeliveryBudget(std::chrono::seconds(60));
+    Journal journal;
+    director.scheduler()->scheduleOnce(
+        &journal, "timer",
+        [&](float) {
+            journal.push_back("timer");
+            worker::run([] { return std::string("result"); },
+                        [&](std::string result) { journal.push_back(result); });
+        },
+        0);
+    for (int i = 0; i < 3 && journal.empty(); ++i) director.mainLoop(1.0f / 60);
+    EXPECT_EQ(journal, (Journal{"timer", "result"}));
 }
 
 TEST(Director, RunWithSceneEntersAtOnceAndReplaceSceneAtTheEndOfTheFrame) {
