@@ -69,7 +69,7 @@ class HttpWorker {
     void begin(HttpJob job);
     // False when the transfer could not be made, and its completion was told so.
     bool startTransfer(const HttpJob& job);
-    // A transfer of `lane` has ended: jobs queued in it start while it has room.
+    // A transfer of the lane `name` has ended: jobs queued in it start while it has room.
     void startNextInLane(const std::string& name);
     void collectFinished();
     void remove(Transfer* transfer);
